@@ -1,0 +1,23 @@
+# Compiler settings shared by every target of the project.
+#
+# The engine's arithmetic is specified to the bit: no fast-math, and no
+# contraction of a multiply and an add into one fused rounding.
+
+add_library(quorlin_flags INTERFACE)
+target_compile_options(quorlin_flags INTERFACE
+    -ffp-contract=off
+    -fno-fast-math
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
+
+if(QUORLIN_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(QUORLIN_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "QUORLIN_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,170 @@
+#include "Lfo.h"
+#include "DspHelpers.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace TarnwickHexwyn
+{
+
+namespace
+{
+// Table-step position arithmetic must stay in the table whatever the rate or
+// phase setting: a float that does not fit an int is pinned before the cast.
+int truncateToInt (float value) noexcept
+{
+    if (! (value == value))
+        return 0;
+
+    constexpr float limit = 1073741824.0f;   // 2^30, far beyond any table offset
+    return (int) juce::jlimit (-limit, limit, value);
+}
+} // namespace
+
+Lfo::Lfo()
+    : random (std::make_unique<juce::Random> (juce::Time::currentTimeMillis()))
+{
+    const float twoPi = 4.0f * std::atan (1.0f) + 4.0f * std::atan (1.0f);
+
+    for (int i = 0; i < tableSize; ++i)
+        sine[(size_t) i] = std::sin (((float) i * 0.00390625f) * twoPi);
+
+    // Not exactly 0: the guard entry is the sine of the rounded 2 pi.
+    sine[tableSize] = std::sin (twoPi);
+
+    for (int k = 0; k < 64; ++k)
+    {
+        triangle[(size_t) k]         = (float) k * 0.015625f;
+        triangle[(size_t) (64 + k)]  = (float) (64 - k) * 0.015625f;
+        triangle[(size_t) (128 + k)] = (float) (-k) * 0.015625f;
+        triangle[(size_t) (192 + k)] = (float) (k - 64) * 0.015625f;
+    }
+    triangle[tableSize] = 0.0f;
+
+    for (int i = 0; i < tableSize; ++i)
+        ramp[(size_t) i] = 2.0f * ((float) i / 255.0f) - 1.0f;
+    ramp[tableSize] = 0.0f;
+
+    for (int i = 0; i < tableSize; ++i)
+        square[(size_t) i] = i < tableSize / 2 ? 1.0f : -1.0f;
+    square[tableSize] = 0.0f;
+
+    buildRandomTable();
+
+    increment = 256.0f * (rate / sampleRate);
+    fade.setTarget (1.0f);
+}
+
+Lfo::~Lfo() = default;
+
+void Lfo::buildRandomTable() noexcept
+{
+    const float first = mapLinearRange (0.0f, 1.0f, -1.0f, 1.0f, random->nextFloat());
+    const float second = mapLinearRange (0.0f, 1.0f, -1.0f, 1.0f, random->nextFloat());
+
+    for (int i = 0; i < tableSize / 2; ++i)
+        randomTable[(size_t) i] = first;
+
+    for (int i = tableSize / 2; i <= tableSize; ++i)
+        randomTable[(size_t) i] = second;
+}
+
+float Lfo::getNextValue (int code) noexcept
+{
+    if (phase >= 256.0f)
+    {
+        phase -= 256.0f;
+
+        // Two new random levels each cycle, but only while that shape plays.
+        if (code == randomCode)
+            buildRandomTable();
+    }
+
+    // One subtraction covers every sane rate; a huge or non-finite increment
+    // or phase offset must still never read outside the table.
+    if (! (phase >= 0.0f && phase < 256.0f))
+    {
+        phase = std::isfinite (phase) ? std::fmod (phase, 256.0f) : 0.0f;
+
+        if (phase < 0.0f)
+            phase += 256.0f;
+
+        if (! (phase >= 0.0f && phase < 256.0f))
+            phase = 0.0f;
+    }
+
+    const int i = (int) std::floor (phase);
+    const float fr = phase - (float) i;
+
+    phase = phase + increment;
+
+    const auto interpolate = [i, fr] (const Table& table) noexcept
+    {
+        return fr * table[(size_t) i + 1] + (1.0f - fr) * table[(size_t) i];
+    };
+
+    float v;
+
+    switch (code)
+    {
+        case sineCode:     v = interpolate (sine); break;
+        case triangleCode: v = interpolate (triangle); break;
+        case rampUpCode:   v = interpolate (ramp); break;
+        case squareCode:   v = interpolate (square); break;
+        case randomCode:   v = randomTable[(size_t) i]; break;
+        case rampDownCode: v = -interpolate (ramp); break;
+        default:           v = lastValue; break;
+    }
+
+    lastValue = v;
+
+    const float g = fade.getNextValue();
+
+    // Blends from the phase setting into the wave while the fade climbs.
+    return (float) ((double) ((1.0f - g) * phaseValue) + ((double) (v + 1.0f) * 0.5) * (double) g);
+}
+
+void Lfo::applyRate (float hz) noexcept
+{
+    if (hz == rate)
+        return;
+
+    rate = hz > 0.0f ? hz : 0.01f;
+    increment = 256.0f * (rate / sampleRate);
+}
+
+void Lfo::setRate (float hz) noexcept
+{
+    applyRate (hz);
+}
+
+void Lfo::setSyncedRate (float bpm, float multiplier) noexcept
+{
+    // A multiplier of 1 is one cycle per four beats.
+    applyRate ((bpm / 240.0f) * multiplier);
+}
+
+void Lfo::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = (float) newSampleRate;
+    increment = 256.0f * (rate / sampleRate);
+    fade.reset (newSampleRate, 0.01);
+}
+
+void Lfo::setPhaseSetting (float setting) noexcept
+{
+    // A non-finite setting would keep the output on NaN through the fade blend.
+    if (! std::isfinite (setting))
+        setting = 0.0f;
+
+    phaseValue = setting;
+    phaseOffset = truncateToInt (256.0f * setting);
+}
+
+void Lfo::resetPhase() noexcept
+{
+    phase = (float) phaseOffset;
+}
+
+} // namespace TarnwickHexwyn

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "LinearRamp.h"
+
+#include <array>
+#include <memory>
+
+namespace juce { class Random; }
+
+namespace TarnwickHexwyn
+{
+
+// Table-driven low-frequency oscillator. One value per sample between 0 and
+// 1; free-running in hertz or synchronised to a tempo and note multiplier.
+class Lfo
+{
+public:
+    static constexpr int tableSize = 256;
+
+    // Waveform codes understood by getNextValue.
+    enum Code
+    {
+        sineCode = 0,
+        triangleCode = 1,
+        rampUpCode = 2,
+        squareCode = 3,
+        randomCode = 4,
+        rampDownCode = 7
+    };
+
+    Lfo();
+    virtual ~Lfo();
+
+    Lfo (const Lfo&) = delete;
+    Lfo& operator= (const Lfo&) = delete;
+
+    // Audio thread.
+    float getNextValue (int code) noexcept;
+
+    // Any thread (parameter changes) or the audio thread (tempo sync).
+    void setRate (float hz) noexcept;
+    void setSyncedRate (float bpm, float multiplier) noexcept;
+    void setSampleRate (double newSampleRate) noexcept;
+
+    // Stores the Phase setting (0..1) and the table offset derived from it;
+    // takes effect at the next resetPhase().
+    void setPhaseSetting (float setting) noexcept;
+    void resetPhase() noexcept;
+
+    // Audio thread, on every wrap of the random shape.
+    void buildRandomTable() noexcept;
+
+    float getRate() const noexcept        { return rate; }
+    float getPhase() const noexcept       { return phase; }
+    int getPhaseOffset() const noexcept   { return phaseOffset; }
+    float getPhaseValue() const noexcept  { return phaseValue; }
+    float getIncrement() const noexcept   { return increment; }
+    float getSampleRate() const noexcept  { return sampleRate; }
+    float getLastValue() const noexcept   { return lastValue; }
+
+    using Table = std::array<float, tableSize + 1>;   // one cycle plus a guard entry
+    const Table& getRandomTable() const noexcept { return randomTable; }
+
+private:
+    void applyRate (float hz) noexcept;
+
+    float phase = 0.0f;
+    float lastValue = 0.0f;
+    int phaseOffset = 0;
+    float phaseValue = 0.0f;
+    float rate = 1.0f;
+    float sampleRate = 44100.0f;
+    float increment = 256.0f / 44100.0f;
+    LinearRamp fade { 0.01f };
+
+    Table sine {}, triangle {}, ramp {}, square {}, randomTable {};
+    std::unique_ptr<juce::Random> random;
+};
+
+} // namespace TarnwickHexwyn

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "LinearRamp.h"
+#include "Lfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+// Two-channel phaser: per channel an LFO sweeps the coefficient of a chain of
+// first-order allpass stages, with feedback from the previous output through
+// a soft clipper. Produces the wet signal only, in place.
+//
+// Side selector of every setter: 0 left, 1 right, 2 both.
+class PhaserEngine
+{
+public:
+    static constexpr int maxStages = 32;
+    static constexpr int numChannels = 2;
+
+    struct AllpassStage
+    {
+        float y1 = 0.0f;   // previous output
+        float x1 = 0.0f;   // previous input
+    };
+
+    PhaserEngine();
+
+    // Message thread (from the processor's prepareToPlay), before processing.
+    void prepare (double newSampleRate);
+
+    // Any thread: parameter changes arrive while process() may be running.
+    void setRate (int side, float hz);
+    void setDepth (int side, float depth);
+    void setFeedback (int side, float amount);
+    void setStages (int count, int side);
+    void setWaveform (int code, int side);
+    void setInvert (bool on, int side);
+    void setPhase (int side, float phase);
+
+    // Audio thread, at the start of a block.
+    void setSyncedRate (int side, float bpm, float multiplier);
+    void resetLfoPhases (int side);
+
+    float getLfoRate (int side) const;
+
+    // Audio thread. The buffer must have at least two channels.
+    void process (juce::AudioBuffer<float>& buffer);
+
+    // The odd, monotonic soft clipper of the feedback path (also the
+    // processor's limiter): slope 0.97353 at 0, 0.76104 at 1, tends to +-1.
+    static float softClip (float u) noexcept;
+
+    // Read access for the processor's displays and for tests.
+    int getStageCount (int channel) const noexcept          { return stageCount[(size_t) channel]; }
+    int getWaveformCode (int channel) const noexcept        { return (int) waveformCode[(size_t) channel]; }
+    bool getInvert (int channel) const noexcept             { return invert[(size_t) channel]; }
+    float getPhaseSetting (int channel) const noexcept      { return phaseSetting[(size_t) channel]; }
+    const LinearRamp& getDepthRamp (int channel) const noexcept    { return depth[(size_t) channel]; }
+    const LinearRamp& getFeedbackRamp (int channel) const noexcept { return feedback[(size_t) channel]; }
+    const TarnwickHexwyn::Lfo& getLfo (int channel) const noexcept { return lfo[(size_t) channel]; }
+    const AllpassStage& getStage (int channel, int index) const noexcept { return stage[(size_t) channel][(size_t) index]; }
+    float getLastOut (int channel) const noexcept           { return lastOut[(size_t) channel]; }
+    double getSampleRate() const noexcept                   { return sampleRate; }
+
+private:
+    template <typename Fn> static void forEachSide (int side, Fn&& fn);
+    void clearChannel (int channel) noexcept;
+
+    std::array<int, numChannels> stageCount { 16, 16 };
+    std::array<float, numChannels> phaseSetting { 0.0f, 0.0f };
+    std::array<float, numChannels> waveformCode { 0.0f, 0.0f };
+    std::array<float, numChannels> rateCache;
+    std::array<bool, numChannels> invert { false, false };
+    std::array<float, numChannels> syncBpmCache;
+    std::array<float, numChannels> syncMultiplierCache;
+    std::array<LinearRamp, numChannels> feedback;
+    std::array<LinearRamp, numChannels> lfoValue;
+    std::array<LinearRamp, numChannels> depth;
+    std::array<float, numChannels> lastOut { 0.0f, 0.0f };
+    std::array<TarnwickHexwyn::Lfo, numChannels> lfo;
+    std::array<std::array<AllpassStage, maxStages>, numChannels> stage {};
+    double sampleRate = 44100.0;
+};

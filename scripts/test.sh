@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Fresh machine to passing test suite: installs the packages, configures a
+# Release build in build/, builds everything and runs the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)"

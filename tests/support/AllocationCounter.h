@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts calls of the global operator new made on the current thread while an
+// instance is alive. Used to show that audio paths allocate nothing.
+class ScopedAllocationCounter
+{
+public:
+    ScopedAllocationCounter() noexcept;
+    ~ScopedAllocationCounter();
+
+    ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
+    ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
+
+    std::size_t getAllocations() const noexcept;
+
+private:
+    std::size_t startCount;
+    bool wasArmed;
+};
