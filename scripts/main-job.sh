@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-./build/bench/quorlin_bench --benchmark_filter='PhaserEngine'
+./build/bench/quorlin_bench --benchmark_filter='PhaserEngine|BareChain'
