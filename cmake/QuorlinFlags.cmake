@@ -10,8 +10,11 @@ target_compile_options(quorlin_flags INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 
 if(QUORLIN_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    # float-cast-overflow is not part of "undefined" but guards every
+    # float-to-int mapping of values that come from outside.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 if(QUORLIN_FUZZ)
