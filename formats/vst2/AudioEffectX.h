@@ -245,3 +245,5 @@ public:
     // Message thread: the host writes the chunk file's path into path; false without asking when it is null.
     virtual bool getChunkFile (void* path);
 };
+
+static_assert (sizeof (AudioEffectX) == sizeof (AudioEffect), "AudioEffectX adds operations, not data");

@@ -48,9 +48,13 @@ bool AudioEffectX::copySpeaker (VstSpeakerProperties* to, VstSpeakerProperties* 
     to->radius = from->radius;
     to->reserved = from->reserved;
 
-    // The source's name need not be terminated: copy what fits and end it ourselves.
-    std::strncpy (to->name, from->name, kVstMaxSpeakerNameLength);
-    to->name[kVstMaxSpeakerNameLength] = 0;
+    // The source's name need not be terminated: copy what fits, and zero the
+    // rest so that the last byte of the name always ends it.
+    const auto* end = static_cast<const char*> (std::memchr (from->name, 0, kVstMaxSpeakerNameLength));
+    const auto length = end != nullptr ? static_cast<std::size_t> (end - from->name)
+                                       : static_cast<std::size_t> (kVstMaxSpeakerNameLength);
+    std::memcpy (to->name, from->name, length);
+    std::memset (to->name + length, 0, sizeof (to->name) - length);
 
     to->type = from->type;
     std::memcpy (to->future, from->future, sizeof (to->future));
