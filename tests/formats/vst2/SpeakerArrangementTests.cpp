@@ -13,6 +13,14 @@
 namespace
 {
 #if defined(__SANITIZE_ADDRESS__)
+ #define QUORLIN_TEST_ASAN 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define QUORLIN_TEST_ASAN 1
+ #endif
+#endif
+
+#if defined(QUORLIN_TEST_ASAN)
 constexpr bool allocatorReportsExactSize = true;   // the sanitizer's allocator knows the requested size
 #else
 constexpr bool allocatorReportsExactSize = false;
