@@ -1,0 +1,314 @@
+// vst2host: renders audio through a VST2 plug-in the way a host would, and
+// says what it did.
+
+#include "TestSignal.h"
+#include "Vst2Host.h"
+#include "WavFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Options
+{
+    std::string pluginPath;
+    std::string inputPath;
+    std::string signal = "mix";
+    std::string outputPath = "quorlin-out.wav";
+    double seconds = 5.0;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    bool listOnly = false;
+    bool offline = false;
+    bool play = false;
+    double tempo = 120.0;
+    double loopStart = 0.0, loopEnd = 0.0;
+    std::vector<std::pair<int, float>> parameters;
+};
+
+void printUsage()
+{
+    std::printf ("usage: vst2host PLUGIN.so [options]\n"
+                 "  --in FILE.wav       render this file (16/24/32-bit PCM or 32-bit float)\n"
+                 "  --signal NAME       render a built-in signal instead: %s\n"
+                 "  --seconds S         length of the built-in signal (default 5)\n"
+                 "  --rate HZ           sample rate of the built-in signal (default 48000)\n"
+                 "  --block N           block size (default 512)\n"
+                 "  --param I=V         set parameter I to the normalised value V (repeatable)\n"
+                 "  --tempo BPM         host tempo (default 120)\n"
+                 "  --play              transport playing from position 0\n"
+                 "  --loop A:B          loop between quarter notes A and B while playing\n"
+                 "  --offline           report offline processing to the plug-in\n"
+                 "  --list              print the plug-in's parameters and exit\n"
+                 "  -o, --out FILE.wav  output file (default quorlin-out.wav)\n",
+                 getTestSignalNames());
+}
+
+bool parseArguments (int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        auto next = [&] () -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+
+        if (arg == "-h" || arg == "--help")
+            return false;
+
+        if (arg == "--list")        { options.listOnly = true; continue; }
+        if (arg == "--offline")     { options.offline = true; continue; }
+        if (arg == "--play")        { options.play = true; continue; }
+
+        const char* value = nullptr;
+
+        if (arg == "--in" || arg == "--signal" || arg == "--seconds" || arg == "--rate" || arg == "--block"
+            || arg == "--param" || arg == "--tempo" || arg == "--loop" || arg == "-o" || arg == "--out")
+        {
+            value = next();
+            if (value == nullptr)
+            {
+                std::fprintf (stderr, "vst2host: %s needs a value\n", arg.c_str());
+                return false;
+            }
+        }
+        else if (options.pluginPath.empty() && arg[0] != '-')
+        {
+            options.pluginPath = arg;
+            continue;
+        }
+        else
+        {
+            std::fprintf (stderr, "vst2host: unknown argument %s\n", arg.c_str());
+            return false;
+        }
+
+        char* end = nullptr;
+
+        if (arg == "--in")                       options.inputPath = value;
+        else if (arg == "--signal")              options.signal = value;
+        else if (arg == "-o" || arg == "--out")  options.outputPath = value;
+        else if (arg == "--seconds")             options.seconds = std::strtod (value, &end);
+        else if (arg == "--rate")                options.sampleRate = std::strtod (value, &end);
+        else if (arg == "--tempo")               options.tempo = std::strtod (value, &end);
+        else if (arg == "--block")               options.blockSize = (int) std::strtol (value, &end, 10);
+        else if (arg == "--loop")
+        {
+            options.loopStart = std::strtod (value, &end);
+            if (*end != ':')
+                end = nullptr;
+            else
+                options.loopEnd = std::strtod (end + 1, &end);
+        }
+        else if (arg == "--param")
+        {
+            const int index = (int) std::strtol (value, &end, 10);
+            if (*end != '=')
+                end = nullptr;
+            else
+                options.parameters.emplace_back (index, std::strtof (end + 1, &end));
+        }
+
+        if (end != nullptr && *end != '\0')
+            end = nullptr;
+
+        if (end == nullptr && arg != "--in" && arg != "--signal" && arg != "-o" && arg != "--out")
+        {
+            std::fprintf (stderr, "vst2host: bad value for %s: %s\n", arg.c_str(), value);
+            return false;
+        }
+    }
+
+    if (options.pluginPath.empty())
+    {
+        std::fprintf (stderr, "vst2host: no plug-in given\n");
+        return false;
+    }
+
+    if (options.blockSize < 1 || options.blockSize > 65536 || ! (options.sampleRate >= 1000.0 && options.sampleRate <= 768000.0)
+        || ! (options.seconds >= 0.0 && options.seconds <= 3600.0))
+    {
+        std::fprintf (stderr, "vst2host: block size, sample rate or length out of range\n");
+        return false;
+    }
+
+    return true;
+}
+
+std::string fourCharCode (VstInt32 code)
+{
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const char c = (char) ((code >> shift) & 0xff);
+        s += (c >= 32 && c < 127) ? c : '?';
+    }
+    return s;
+}
+
+struct Levels
+{
+    double peak = 0.0, rms = 0.0;
+};
+
+Levels measure (const AudioData& audio)
+{
+    Levels levels;
+    double sumOfSquares = 0.0;
+    std::size_t count = 0;
+
+    for (const auto& channel : audio.channels)
+        for (float x : channel)
+        {
+            levels.peak = std::max (levels.peak, (double) std::abs (x));
+            sumOfSquares += (double) x * x;
+            ++count;
+        }
+
+    levels.rms = count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0;
+    return levels;
+}
+
+double toDecibels (double gain)
+{
+    return gain > 0.0 ? 20.0 * std::log10 (gain) : -INFINITY;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parseArguments (argc, argv, options))
+    {
+        printUsage();
+        return 2;
+    }
+
+    AudioData input;
+    std::string error;
+
+    if (! options.inputPath.empty())
+    {
+        if (! readWavFile (options.inputPath, input, error))
+        {
+            std::fprintf (stderr, "vst2host: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    else if (! makeTestSignal (options.signal, options.sampleRate, options.seconds, input))
+    {
+        std::fprintf (stderr, "vst2host: unknown signal '%s' (known: %s)\n", options.signal.c_str(), getTestSignalNames());
+        return 2;
+    }
+
+    auto library = Vst2Library::open (options.pluginPath, error);
+    if (library == nullptr)
+    {
+        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
+        return 1;
+    }
+
+    auto plugin = Vst2Instance::create (*library, error);
+    if (plugin == nullptr)
+    {
+        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
+        return 1;
+    }
+
+    AEffect* effect = plugin->getEffect();
+    plugin->processLevel = options.offline ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
+    plugin->transport.playing = options.play;
+    plugin->transport.tempo = options.tempo;
+    plugin->transport.looping = options.loopEnd > options.loopStart;
+    plugin->transport.loopStart = options.loopStart;
+    plugin->transport.loopEnd = options.loopEnd;
+
+    plugin->start (input.sampleRate, options.blockSize);
+
+    std::printf ("Plug-in: \"%s\" by \"%s\" (%s), version %d, vendor version 0x%x, unique id '%s'\n",
+                 plugin->getText (effGetEffectName, 0, 65).c_str(), plugin->getText (effGetVendorString, 0, 65).c_str(),
+                 options.pluginPath.c_str(), effect->version, (unsigned) plugin->dispatch (effGetVendorVersion),
+                 fourCharCode (effect->uniqueID).c_str());
+    std::printf ("  %d in / %d out, %d parameters, %d programs, flags 0x%x, latency %d\n", effect->numInputs,
+                 effect->numOutputs, effect->numParams, effect->numPrograms, (unsigned) effect->flags, effect->initialDelay);
+
+    for (const auto& [index, value] : options.parameters)
+    {
+        if (index < 0 || index >= effect->numParams)
+        {
+            std::fprintf (stderr, "vst2host: no parameter %d (the plug-in has %d)\n", index, effect->numParams);
+            return 2;
+        }
+        plugin->setParameter (index, value);
+    }
+
+    std::printf ("Parameters:\n");
+    for (int i = 0; i < effect->numParams; ++i)
+        std::printf ("  %2d %-16s %-10s %s (%.4f)\n", i, plugin->getText (effGetParamName, i, 64).c_str(),
+                     plugin->getText (effGetParamDisplay, i, 64).c_str(), plugin->getText (effGetParamLabel, i, 64).c_str(),
+                     (double) plugin->getParameter (i));
+
+    if (options.listOnly)
+        return 0;
+
+    // The host's buffers: inputs as the plug-in asks, fed from the file's
+    // channels (a mono file feeds every input); outputs as it offers.
+    const int numSamples = input.getNumSamples();
+    const int numIns = std::max (0, effect->numInputs), numOuts = std::max (0, effect->numOutputs);
+
+    std::vector<std::vector<float>> inBuffers ((size_t) numIns, std::vector<float> ((size_t) options.blockSize));
+    AudioData output;
+    output.sampleRate = input.sampleRate;
+    output.channels.assign ((size_t) numOuts, std::vector<float> ((size_t) numSamples));
+
+    std::vector<float*> inPointers, outPointers;
+    for (auto& b : inBuffers)
+        inPointers.push_back (b.data());
+
+    const auto started = std::chrono::steady_clock::now();
+
+    for (int start = 0; start < numSamples; start += options.blockSize)
+    {
+        const int n = std::min (options.blockSize, numSamples - start);
+
+        for (int c = 0; c < numIns; ++c)
+        {
+            const auto& source = input.channels[(size_t) std::min (c, input.getNumChannels() - 1)];
+            std::copy_n (source.begin() + start, n, inBuffers[(size_t) c].begin());
+        }
+
+        outPointers.clear();
+        for (auto& channel : output.channels)
+            outPointers.push_back (channel.data() + start);
+
+        plugin->processReplacing (inPointers.data(), outPointers.data(), n);
+    }
+
+    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    plugin->stop();
+
+    const auto in = measure (input), out = measure (output);
+    const double audioSeconds = numSamples / input.sampleRate;
+
+    std::printf ("Input:  %s, %.2f s at %.0f Hz, %d channels: peak %.1f dBFS, RMS %.1f dBFS\n",
+                 options.inputPath.empty() ? ("built-in signal '" + options.signal + "'").c_str() : options.inputPath.c_str(),
+                 audioSeconds, input.sampleRate, input.getNumChannels(), toDecibels (in.peak), toDecibels (in.rms));
+    std::printf ("Output: %d channels: peak %.1f dBFS, RMS %.1f dBFS\n", output.getNumChannels(), toDecibels (out.peak),
+                 toDecibels (out.rms));
+    std::printf ("Rendered %d frames in %d-sample blocks in %.3f s: %.1fx real time\n", numSamples, options.blockSize,
+                 elapsed, elapsed > 0.0 ? audioSeconds / elapsed : 0.0);
+
+    if (! writeWavFile (options.outputPath, output, error))
+    {
+        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::printf ("Wrote %s\n", options.outputPath.c_str());
+    return 0;
+}
