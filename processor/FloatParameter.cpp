@@ -1,0 +1,360 @@
+#include "FloatParameter.h"
+
+#include "LfoTables.h"
+#include "ParameterTable.h"
+#include "QuorlinAudioProcessor.h"
+
+#include <cmath>
+
+using namespace ParameterTable;
+
+namespace
+{
+// A non-finite value would reach the host, the state and the engines as it
+// is; it becomes the nearest end of 0..1 (NaN: 0). Finite values are kept
+// as given, out of range or not: a negative Waveform value has a meaning.
+float finiteValue (float v) noexcept
+{
+    if (std::isnan (v))
+        return 0.0f;
+
+    if (std::isinf (v))
+        return v > 0.0f ? 1.0f : 0.0f;
+
+    return v;
+}
+
+// Every mapping to engine units reads the value within 0..1, so a value from
+// outside can never size, index or destabilise anything.
+float unitValue (float v) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, finiteValue (v));
+}
+
+// 0.01 Hz at 0, 50 Hz at 1 (0.01 * 5000^v); the exponent in single precision.
+float rateHz (float v) noexcept
+{
+    const float exponent = 8.517193f * v + (-4.6051702f);
+    return (float) std::exp ((double) exponent);
+}
+
+int stageCount (float v) noexcept
+{
+    return (int) (v * 31.0f + 1.0f);
+}
+
+float feedbackAmount (float v) noexcept
+{
+    return v * 1.98f + (-0.99f);
+}
+
+// Unity at 0.72: a squared curve below, a straight line up to 2 above.
+float gainFor (float v) noexcept
+{
+    if ((double) v <= 0.72)
+    {
+        const float scaled = v * 1.3888888f;
+        return scaled * scaled;
+    }
+
+    return (v + (-0.72f)) * 3.571429f + 1.0f;
+}
+
+int syncNoteIndex (float v) noexcept
+{
+    return (int) (v * 13.0f);
+}
+
+juce::String onOff (bool on)
+{
+    return on ? "on" : "off";
+}
+} // namespace
+
+FloatParameter::FloatParameter (QuorlinAudioProcessor& ownerToUse, int parameterIndex,
+                                const juce::String& parameterName, float defaultParameterValue)
+    : defaultValue (defaultParameterValue),
+      value (defaultParameterValue),
+      index (parameterIndex),
+      name (parameterName),
+      owner (ownerToUse)
+{
+}
+
+FloatParameter::~FloatParameter() = default;
+
+float FloatParameter::getValue() const
+{
+    return value;
+}
+
+float FloatParameter::getDefaultValue() const
+{
+    return defaultValue;
+}
+
+juce::String FloatParameter::getName (int) const
+{
+    return name;
+}
+
+juce::String FloatParameter::getLabel() const
+{
+    return {};
+}
+
+float FloatParameter::getSyncValue (int side) const
+{
+    return owner.getSyncValue (side);
+}
+
+void FloatParameter::setValue (float newValue)
+{
+    value = finiteValue (newValue);
+
+    if (index < dry)
+        applySideValue (index / numSideParameters, index % numSideParameters);
+    else
+        applyGlobalValue();
+}
+
+void FloatParameter::applySideValue (int side, int parameter)
+{
+    // The left set drives both channels of the linked engine and the left
+    // channel of the separate one; the right set only the separate right.
+    const auto forEachEngine = [this, side] (auto&& apply)
+    {
+        if (side == left)
+        {
+            apply (owner.linkedEngine, 2);
+            apply (owner.separateEngine, 0);
+        }
+        else
+        {
+            apply (owner.separateEngine, 1);
+        }
+    };
+
+    const float v = unitValue (value);
+
+    switch (parameter)
+    {
+        case rate:
+        {
+            owner.syncRateValue[(size_t) side] = v;
+
+            if (getSyncValue (side) < 0.5f)
+            {
+                const float hz = rateHz (v);
+                forEachEngine ([hz] (PhaserEngine& engine, int engineSide) { engine.setRate (engineSide, hz); });
+            }
+
+            owner.realignRequested = true;
+            owner.realignPending = true;
+            break;
+        }
+
+        case depth:
+        {
+            const float d = std::sqrt (v);
+            forEachEngine ([d] (PhaserEngine& engine, int engineSide) { engine.setDepth (engineSide, d); });
+            break;
+        }
+
+        case phase:
+            forEachEngine ([v] (PhaserEngine& engine, int engineSide) { engine.setPhase (engineSide, v); });
+            break;
+
+        case stages:
+        {
+            const int n = stageCount (v);
+            forEachEngine ([n] (PhaserEngine& engine, int engineSide) { engine.setStages (n, engineSide); });
+            break;
+        }
+
+        case feedback:
+        {
+            const float amount = feedbackAmount (v);
+            forEachEngine ([amount] (PhaserEngine& engine, int engineSide) { engine.setFeedback (engineSide, amount); });
+            break;
+        }
+
+        case waveform:
+        {
+            // A negative value selects nothing and leaves the waveform as it was.
+            const int entry = LfoTables::waveformEntryFor (value);
+
+            if (entry >= 0)
+            {
+                const int code = LfoTables::waveformList[(size_t) entry].lfoCode;
+                owner.waveformListEntry[(size_t) side] = entry;
+                owner.waveformCode[(size_t) side] = code;
+                forEachEngine ([code] (PhaserEngine& engine, int engineSide) { engine.setWaveform (code, engineSide); });
+            }
+            break;
+        }
+
+        case invertPhase:
+        {
+            // Only the left channel of the linked engine ever inverts.
+            const bool on = value > 0.5f;
+
+            if (side == left)
+                owner.linkedEngine.setInvert (on, 0);
+
+            owner.separateEngine.setInvert (on, side);
+            break;
+        }
+
+        case ParameterTable::sync:
+            // Switched off: the free-running rate takes over at once. Switched
+            // on, the block processing applies the synchronised rate.
+            if (value < 0.5f)
+                owner.reapplyFreeRate (side);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void FloatParameter::applyGlobalValue()
+{
+    switch (index)
+    {
+        case ParameterTable::dry:    owner.dryGain.setTarget (gainFor (unitValue (value))); break;
+        case ParameterTable::wet:    owner.wetGain.setTarget (gainFor (unitValue (value))); break;
+        case ParameterTable::bypass: owner.bypassed = value >= 0.5f; break;
+        default: break;
+    }
+}
+
+juce::String FloatParameter::getText (float newValue, int) const
+{
+    const float v = finiteValue (newValue);
+
+    if (index < dry)
+        return getSideText (index / numSideParameters, index % numSideParameters, v);
+
+    return getGlobalText (v);
+}
+
+juce::String FloatParameter::getSideText (int side, int parameter, float v) const
+{
+    const float unit = unitValue (v);
+
+    switch (parameter)
+    {
+        case rate:
+        {
+            if (getSyncValue (side) >= 0.5f)
+                return LfoTables::syncTextFor (syncNoteIndex (unit));
+
+            // The rate the LFO runs at now, which may not be the one v gives.
+            const float hz = side == left ? owner.linkedEngine.getLfoRate (0)
+                                          : owner.separateEngine.getLfoRate (1);
+            return juce::String (hz, hz < 100.0f ? 2 : 1) + "Hz";
+        }
+
+        case depth:
+            return juce::String ((int) (unit * 100.0f)) + "%";
+
+        case phase:
+            return juce::String ((int) (unit * 360.0f)) + juce::String::fromUTF8 ("\xc2\xb0");
+
+        case stages:
+            return juce::String (stageCount (unit));
+
+        case feedback:
+        {
+            const float percent = (float) (int) ((unit + (-0.5f)) * 200.0f);
+            return (percent > 0.0f ? "+" : "") + juce::String (percent) + "%";
+        }
+
+        case waveform:
+        {
+            const int entry = LfoTables::waveformEntryFor (v);
+            return entry >= 0 ? juce::String (LfoTables::waveformList[(size_t) entry].name) : juce::String ("NA");
+        }
+
+        case invertPhase:
+        case ParameterTable::sync:
+            return onOff (v >= 0.5f);
+
+        default:
+            return "NA";
+    }
+}
+
+juce::String FloatParameter::getGlobalText (float v) const
+{
+    switch (index)
+    {
+        case ParameterTable::dry:
+        case ParameterTable::wet:
+        {
+            // The gain being applied, whatever v asks for.
+            const float gain = (index == ParameterTable::dry ? owner.dryGain : owner.wetGain).getTarget();
+            const float db = gain > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (gain)) : -100.0f;
+            auto text = juce::String (db, 1);
+
+            if (text.getFloatValue() > 0.0f)
+                return "+" + text + "dB";
+
+            if (text.contains ("-100"))
+                text = "-inf ";
+
+            if (text.equalsIgnoreCase ("-6.1"))
+                text = "-6.0";
+
+            return text + "dB";
+        }
+
+        case ParameterTable::bypass:
+            // Names the effect's state, so it reads the other way round.
+            return onOff (v < 0.5f);
+
+        default:
+            return "NA";
+    }
+}
+
+float FloatParameter::getValueForText (const juce::String& text) const
+{
+    const float number = text.getFloatValue();
+    float v = 0.0f;
+
+    if (index < dry)
+    {
+        v = getSideValueForText (index / numSideParameters, index % numSideParameters, number);
+    }
+    else if (index == ParameterTable::dry || index == ParameterTable::wet)
+    {
+        // The inverse of the gain curve; "-inf dB" reads as minus infinity.
+        const float gain = number > -100.0f ? std::pow (10.0f, number * 0.05f) : 0.0f;
+        v = gain <= 1.0f ? std::sqrt (gain) * 0.72f : (gain + (-1.0f)) * 0.28f + 0.72f;
+    }
+
+    // Texts beyond the ends (above +6.0dB, a rate of 0 or below, ...) give
+    // the nearest end.
+    return unitValue (v);
+}
+
+float FloatParameter::getSideValueForText (int side, int parameter, float number) const
+{
+    switch (parameter)
+    {
+        case rate:
+            if (getSyncValue (side) >= 0.5f)
+                return 0.0f;
+
+            // The inverse of the rate curve.
+            return (float) ((std::log ((double) number) + 4.605170249938965) / 8.517192840576172);
+
+        case depth:    return number / 100.0f;
+        case phase:    return number / 360.0f;
+        case stages:   return number * 0.03125f;
+        case feedback: return (number + 100.0f) * 0.005f;
+        default:       return 0.0f;
+    }
+}

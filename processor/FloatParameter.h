@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class QuorlinAudioProcessor;
+
+// One automatable parameter. The value is normalised (nominally 0..1); this
+// class is the one boundary that maps it to engine units, passes it to both
+// engines and turns it into text, and so the place where values from hosts,
+// state and preset files are made safe.
+class FloatParameter : public juce::AudioProcessorParameter
+{
+public:
+    FloatParameter (QuorlinAudioProcessor& owner, int index, const juce::String& name, float defaultValue);
+    ~FloatParameter() override;
+
+    // Any thread; a plain read.
+    float getValue() const override;
+
+    // Any thread (host automation, message thread, state restore); writes the
+    // engines and the processor without a lock, the ramps absorb the change.
+    void setValue (float newValue) override;
+
+    // Any thread.
+    float getDefaultValue() const override;
+
+    // Any thread: the whole name, whatever the limit.
+    juce::String getName (int maximumStringLength) const override;
+
+    // Any thread: empty, the unit is part of the text.
+    juce::String getLabel() const override;
+
+    // Any thread (usually the message thread); reads engine and processor
+    // fields without a lock. The limit is ignored.
+    juce::String getText (float value, int maximumStringLength) const override;
+
+    // Any thread; returns a value within 0..1.
+    float getValueForText (const juce::String& text) const override;
+
+    int getIndex() const noexcept { return index; }
+
+private:
+    void applySideValue (int side, int parameter);
+    void applyGlobalValue();
+    juce::String getSideText (int side, int parameter, float v) const;
+    juce::String getGlobalText (float v) const;
+    float getSideValueForText (int side, int parameter, float number) const;
+    float getSyncValue (int side) const;
+
+    const float defaultValue;
+    float value;
+    const int index;
+    const juce::String name;
+    QuorlinAudioProcessor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (FloatParameter)
+};

@@ -1,0 +1,432 @@
+#include "QuorlinAudioProcessor.h"
+
+#include "LfoTables.h"
+
+#include "engine/DspHelpers.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace ParameterTable;
+
+namespace
+{
+// A 32-bit truncation of a transport position that cannot overflow.
+int truncatePosition (double ppq) noexcept
+{
+    constexpr double limit = (double) std::numeric_limits<int>::max() - 1.0;
+    return (int) juce::jlimit (-limit, limit, ppq);
+}
+
+// Positions from the host must be finite for the comparisons and casts.
+double finitePosition (double ppq) noexcept
+{
+    return std::isfinite (ppq) ? ppq : 0.0;
+}
+} // namespace
+
+QuorlinAudioProcessor::QuorlinAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (int side = 0; side < numSides; ++side)
+    {
+        for (int p = 0; p < numSideParameters; ++p)
+        {
+            const auto& declaration = sideDeclarations[(size_t) p];
+            const int index = indexOf (side, (SideParameter) p);
+            auto* parameter = new FloatParameter (*this, index,
+                                                  juce::String (declaration.name) + sideLetters[(size_t) side],
+                                                  declaration.defaultValue);
+            parameters[(size_t) index] = parameter;
+            addParameter (parameter);
+        }
+    }
+
+    for (int g = 0; g < (int) globalDeclarations.size(); ++g)
+    {
+        const auto& declaration = globalDeclarations[(size_t) g];
+        auto* parameter = new FloatParameter (*this, dry + g, declaration.name, declaration.defaultValue);
+        parameters[(size_t) (dry + g)] = parameter;
+        addParameter (parameter);
+    }
+
+    lockFlags.fill (false);
+
+    // The engines and gains start from what the host and the editor show.
+    applyParameterDefaults();
+
+    const auto folder = getPresetFolder (productInfo);
+
+    // Without a real preset folder the name would point at the filesystem root.
+    if (folder.isNotEmpty())
+    {
+        const juce::File defaultPreset (folder + "/" + "01 - Default" + getPresetFileExtension());
+
+        if (defaultPreset.existsAsFile())
+            loadPresetFile (defaultPreset);
+    }
+}
+
+QuorlinAudioProcessor::~QuorlinAudioProcessor() = default;
+
+void QuorlinAudioProcessor::applyParameterDefaults()
+{
+    const juce::ScopedValueSetter<bool> quiet (applyingDefaults, true);
+
+    for (auto* parameter : parameters)
+        parameter->setValue (parameter->getDefaultValue());
+}
+
+void QuorlinAudioProcessor::reapplyFreeRate (int side)
+{
+    auto& rate = getFloatParameter (indexOf (side, ParameterTable::rate));
+
+    if (applyingDefaults)
+        rate.setValue (rate.getValue());
+    else
+        rate.setValueNotifyingHost (rate.getValue());
+}
+
+// A different value first gets past the engines' rate caches, so the LFOs
+// take the free-running rate again even when it has not changed.
+void QuorlinAudioProcessor::reapplyRatesThroughEngines()
+{
+    auto& rateL = getFloatParameter (indexOf (left, ParameterTable::rate));
+    auto& rateR = getFloatParameter (indexOf (right, ParameterTable::rate));
+    const float valueL = rateL.getValue();
+    const float valueR = rateR.getValue();
+
+    rateL.setValue (0.123456f);
+    rateR.setValue (0.123456f);
+    rateL.setValue (valueL);
+    rateR.setValue (valueR);
+}
+
+float QuorlinAudioProcessor::getSyncValue (int side) const noexcept
+{
+    return getFloatParameter (indexOf (side, ParameterTable::sync)).getValue();
+}
+
+juce::String QuorlinAudioProcessor::getSettingsTag() const
+{
+    return getName().removeCharacters (" ") + "_SETTINGS";
+}
+
+const juce::String QuorlinAudioProcessor::getName() const
+{
+    return "Quorlin 2";
+}
+
+void QuorlinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const bool validRate = sampleRate > 0.0 && std::isfinite (sampleRate);
+    processorSampleRate = validRate ? sampleRate : 44100.0;
+
+    suspendProcessing (true);
+
+    // Resized while suspended, so no block can be using them.
+    workBuffer.setSize (2, juce::jmax (0, samplesPerBlock));
+    dryBuffer.setSize (2, juce::jmax (0, samplesPerBlock));
+    workBuffer.clear();
+    dryBuffer.clear();
+
+    if (validRate && samplesPerBlock >= 1)
+    {
+        linkedEngine.prepare (processorSampleRate);
+        separateEngine.prepare (processorSampleRate);
+        dryGain.reset (processorSampleRate, 0.01);
+        wetGain.reset (processorSampleRate, 0.01);
+
+        reapplyRatesThroughEngines();
+
+        auto& wet = getFloatParameter (ParameterTable::wet);
+        auto& dry = getFloatParameter (ParameterTable::dry);
+        wet.setValue (wet.getValue());
+        dry.setValue (dry.getValue());
+    }
+
+    suspendProcessing (false);
+}
+
+void QuorlinAudioProcessor::releaseResources()
+{
+}
+
+bool QuorlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    return (in == mono && out == mono) || (in == mono && out == stereo) || (in == stereo && out == stereo);
+}
+
+void QuorlinAudioProcessor::resetSynchronisedPhases()
+{
+    if (getSyncValue (left) > 0.5f)
+    {
+        linkedEngine.resetLfoPhases (2);
+        separateEngine.resetLfoPhases (0);
+    }
+
+    if (getSyncValue (right) > 0.5f)
+        separateEngine.resetLfoPhases (1);
+}
+
+void QuorlinAudioProcessor::followTransport (int numSamples)
+{
+    // Without a play head (or a position) the block counts as stopped, with
+    // no tempo: synchronised LFOs keep their last rate.
+    positionInfo = {};
+
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            positionInfo = *position;
+
+    currentPpq = finitePosition (positionInfo.getPpqPosition().orFallback (0.0));
+
+    const bool playing = positionInfo.getIsPlaying() || positionInfo.getIsRecording();
+    const bool looping = positionInfo.getIsLooping();
+    const double bpm = positionInfo.getBpm().orFallback (0.0);
+    const bool hasTempo = bpm > 0.0 && bpm <= (double) std::numeric_limits<float>::max();
+
+    if (playing)
+    {
+        if (wasStopped)
+        {
+            realignRequested = true;
+            realignPending = true;
+            wasStopped = false;
+        }
+
+        if (realignRequested)
+        {
+            if (stopPpq < -4242.0)
+                stopPpq = (double) (truncatePosition (currentPpq) + 1);
+
+            const double loopStart = positionInfo.getLoopPoints().hasValue()
+                                       ? finitePosition (positionInfo.getLoopPoints()->ppqStart) : 0.0;
+            const double reference = looping ? loopStart : stopPpq;
+
+            // No tempo, no beat length: the re-alignment happens at once.
+            const double samplesPerBeat = hasTempo ? 60.0 / bpm * processorSampleRate : 0.0;
+            realignCountdown = samplesPerBeat * (currentPpq - reference);
+            realignRequested = false;
+        }
+    }
+
+    if (hasTempo)
+    {
+        for (int side = 0; side < numSides; ++side)
+        {
+            if (getSyncValue (side) > 0.5f)
+            {
+                const int note = (int) mapLinearRange (0.0f, 1.0f, 0.0f, 13.0f, syncRateValue[(size_t) side]);
+                const float multiplier = LfoTables::syncMultiplierFor (note);
+
+                if (side == left)
+                {
+                    linkedEngine.setSyncedRate (2, (float) bpm, multiplier);
+                    separateEngine.setSyncedRate (0, (float) bpm, multiplier);
+                }
+                else
+                {
+                    separateEngine.setSyncedRate (1, (float) bpm, multiplier);
+                }
+            }
+        }
+    }
+
+    // A jump backwards, or forwards by more than half a beat; loops excepted.
+    if (previousPpq > 0.0 && ! looping && (previousPpq > currentPpq || currentPpq - previousPpq > 0.5))
+        resetSynchronisedPhases();
+
+    previousPpq = currentPpq;
+
+    if (realignPending)
+    {
+        if (realignCountdown - numSamples > 0.0)
+        {
+            realignCountdown -= numSamples;
+        }
+        else
+        {
+            if (numSamples >= 1)
+            {
+                for (int i = 0; i < numSamples && realignCountdown > 0.0; ++i)
+                    realignCountdown -= 1.0;
+
+                resetSynchronisedPhases();
+            }
+
+            realignPending = false;
+        }
+    }
+
+    if (! playing)
+    {
+        wasStopped = true;
+        stopPpq = currentPpq;
+        previousPpq = unseenPosition;
+    }
+}
+
+void QuorlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    followTransport (numSamples);
+
+    // Allocates only when the host changes the block length.
+    if (workBuffer.getNumSamples() != numSamples)
+    {
+        workBuffer.setSize (2, numSamples);
+        dryBuffer.setSize (2, numSamples);
+    }
+
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = getTotalNumOutputChannels();
+    const int channels = buffer.getNumChannels();
+
+    if (inputs == 2 && outputs == 2 && channels >= 2)
+    {
+        processAudio (buffer);
+    }
+    else if (inputs == 1 && (outputs == 1 || outputs == 2) && channels >= outputs)
+    {
+        // Mono input runs through the stereo path on both channels.
+        buffer.setNotClear();
+        workBuffer.setNotClear();
+
+        if (numSamples > 0)
+        {
+            workBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+            workBuffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+        }
+
+        processAudio (workBuffer);
+
+        if (outputs == 1)
+        {
+            copyChannelSamples (buffer, workBuffer);
+        }
+        else if (numSamples > 0)
+        {
+            buffer.copyFrom (0, 0, workBuffer, 0, 0, numSamples);
+            buffer.copyFrom (1, 0, workBuffer, 1, 0, numSamples);
+        }
+    }
+
+    // Any other layout passes through untouched.
+}
+
+void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    if (! bypassed && buffer.getNumChannels() >= 2)
+    {
+        dryBuffer.makeCopyOf (buffer, true);
+
+        (page == linkedPage ? linkedEngine : separateEngine).process (buffer);
+
+        auto* wetLeft = buffer.getWritePointer (0);
+        auto* wetRight = buffer.getWritePointer (1);
+        const auto* dryLeft = dryBuffer.getReadPointer (0);
+        const auto* dryRight = dryBuffer.getReadPointer (1);
+
+        // One step of each gain per sample, shared by both channels.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float w = wetGain.getNextValue();
+            const float d = dryGain.getNextValue();
+            wetLeft[i] = wetLeft[i] * w + dryLeft[i] * d;
+            wetRight[i] = dryRight[i] * d + wetRight[i] * w;
+        }
+
+        if (limiterOn)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                wetLeft[i] = PhaserEngine::softClip (wetLeft[i]);
+                wetRight[i] = PhaserEngine::softClip (wetRight[i]);
+            }
+        }
+    }
+
+    applyStartState (buffer);
+}
+
+void QuorlinAudioProcessor::applyStartState (juce::AudioBuffer<float>& buffer)
+{
+    // Only a new instance starts at 0: its first block is silent, its second
+    // fades in from 0, so the engines' settling is never heard.
+    if (startState == 0)
+    {
+        buffer.clear();
+        startState = 1;
+    }
+    else if (startState == 1)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            buffer.applyGainRamp (channel, 0, buffer.getNumSamples(), 0.0f, 1.0f);
+
+        startState = 2;
+    }
+}
+
+double QuorlinAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool QuorlinAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool QuorlinAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* QuorlinAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool QuorlinAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+int QuorlinAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int QuorlinAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void QuorlinAudioProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String QuorlinAudioProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void QuorlinAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuorlinAudioProcessor();
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "FloatParameter.h"
+#include "ParameterTable.h"
+#include "ProductInfo.h"
+
+#include "engine/LinearRamp.h"
+#include "engine/PhaserEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+// The plug-in's audio processor: 19 parameters, two phaser engines (one for
+// the linked page, one for the separate left and right pages), tempo sync
+// from the host transport, dry/wet mix, limiter and bypass, host state and
+// preset files.
+class QuorlinAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numLockFlags = 30;
+    static constexpr int linkedPage = 2;
+
+    QuorlinAudioProcessor();
+
+    // Message thread, after the editor has gone.
+    ~QuorlinAudioProcessor() override;
+
+    // Any thread.
+    const juce::String getName() const override;
+
+    // Host's thread of its choice, never during processBlock: processing is
+    // suspended while the engines are prepared.
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
+    // Host's thread of its choice.
+    void releaseResources() override;
+
+    // Host's thread of its choice: 1 -> 1, 1 -> 2 and 2 -> 2.
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Audio thread, under the callback lock the wrappers hold.
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    // Any thread.
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    // Message thread. No editor yet.
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    // Message thread: one program, which the host state carries.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    // Message thread or the host's state thread; take the callback lock.
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Audio thread: the per-block work on a two-channel buffer (bypass, dry
+    // copy, page engine, mix, limiter, start-up silence and fade).
+    void processAudio (juce::AudioBuffer<float>& buffer);
+
+    // Message thread; take the callback lock. A preset carries the parameters,
+    // "Limiter" and "Page", never the preset name or the lock flags.
+    juce::Result savePresetFile (const juce::File& file);
+    void loadPresetFile (const juce::File& file);
+
+    FloatParameter& getFloatParameter (int index) const noexcept  { return *parameters[(size_t) index]; }
+
+    // "Quorlin2_SETTINGS": the tag of the host state and of preset files.
+    juce::String getSettingsTag() const;
+
+    // Written and read by the editor on the message thread without a lock.
+    int page = linkedPage;                       // 0 left, 1 right, 2 linked
+    bool limiterOn = false;
+    juce::String presetName { "01 - Default" };
+    std::array<bool, numLockFlags> lockFlags {};
+
+    // Written by the parameters; read by the editor.
+    bool bypassed = false;
+    std::array<int, ParameterTable::numSides> waveformCode {};
+    std::array<int, ParameterTable::numSides> waveformListEntry {};
+
+    PhaserEngine linkedEngine;     // driven by the left set, for both channels
+    PhaserEngine separateEngine;   // driven per side
+
+private:
+    friend class FloatParameter;
+
+    void applyParameterDefaults();
+    void reapplyFreeRate (int side);
+    void reapplyRatesThroughEngines();
+    float getSyncValue (int side) const noexcept;
+
+    void followTransport (int numSamples);
+    void resetSynchronisedPhases();
+    void applyStartState (juce::AudioBuffer<float>& buffer);
+
+    void writeParameterAttributes (juce::XmlElement& xml) const;
+    void applyParameterAttributes (const juce::XmlElement& xml);
+
+    std::array<FloatParameter*, ParameterTable::numParameters> parameters {};
+
+    double processorSampleRate = 44100.0;
+    int startState = 0;   // 0: silence the next block, 1: fade it in, 2: running
+    juce::AudioBuffer<float> workBuffer;
+    juce::AudioBuffer<float> dryBuffer;
+    LinearRamp dryGain { 0.01f };
+    LinearRamp wetGain { 0.01f };
+
+    ProductInfo productInfo;
+
+    // Marks a transport position not seen yet.
+    static constexpr double unseenPosition = -424242.0;
+
+    juce::AudioPlayHead::PositionInfo positionInfo;
+    double stopPpq = unseenPosition;
+    double previousPpq = unseenPosition;
+    bool realignRequested = true;
+    bool realignPending = true;
+    double realignCountdown = 0.0;
+    double currentPpq = 0.0;
+    bool wasStopped = true;
+    std::array<float, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
+
+    // Set while the constructor applies the defaults: no host can listen yet.
+    bool applyingDefaults = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorlinAudioProcessor)
+};
+
+// The framework's one door to the plug-in: a new processor per instance.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -1,0 +1,170 @@
+// Host state and preset files of QuorlinAudioProcessor.
+
+#include "QuorlinAudioProcessor.h"
+
+#include "SettingsDocument.h"
+
+#include <limits>
+
+using namespace ParameterTable;
+
+namespace
+{
+juce::String attributeNameOf (const FloatParameter& parameter)
+{
+    return parameter.getName (1024).removeCharacters (" ");
+}
+
+// Narrows without overflow: a number beyond float range becomes infinite,
+// which the parameter then treats as the nearest end of its range.
+float narrowToFloat (double number) noexcept
+{
+    constexpr double largest = (double) std::numeric_limits<float>::max();
+
+    if (number > largest)
+        return std::numeric_limits<float>::infinity();
+
+    if (number < -largest)
+        return -std::numeric_limits<float>::infinity();
+
+    return (float) number;
+}
+
+// The editor indexes by page; anything else falls back to the linked page.
+int validPage (int page) noexcept
+{
+    return page >= 0 && page <= QuorlinAudioProcessor::linkedPage ? page : QuorlinAudioProcessor::linkedPage;
+}
+} // namespace
+
+void QuorlinAudioProcessor::writeParameterAttributes (juce::XmlElement& xml) const
+{
+    for (const auto* parameter : parameters)
+        xml.setAttribute (attributeNameOf (*parameter), (double) parameter->getValue());
+}
+
+// Attributes match parameters by position: the one at position i is used for
+// parameter i only when it carries that parameter's name.
+void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xml)
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& parameter = getFloatParameter (i);
+
+        if (i >= xml.getNumAttributes() || xml.getAttributeName (i) != attributeNameOf (parameter))
+            continue;
+
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (narrowToFloat (xml.getAttributeValue (i).getDoubleValue()));
+        parameter.endChangeGesture();
+    }
+}
+
+void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    juce::XmlElement xml (getSettingsTag());
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        writeParameterAttributes (xml);
+        xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
+        xml.setAttribute ("Preset", presetName);
+        xml.setAttribute ("Page", page);
+
+        for (int k = 0; k < numLockFlags; ++k)
+            xml.setAttribute ("lock" + juce::String (k), lockFlags[(size_t) k] ? 1 : 0);
+    }
+
+    copyXmlToBinary (xml, destination);
+}
+
+void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Anything that is not a whole settings element is ignored entirely.
+    const auto xml = SettingsDocument::fromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (getSettingsTag()))
+        return;
+
+    const juce::ScopedLock lock (getCallbackLock());
+
+    limiterOn = xml->getBoolAttribute ("Limiter", false);
+    presetName = xml->getStringAttribute ("Preset");
+    page = validPage (xml->getIntAttribute ("Page", linkedPage));
+
+    applyParameterAttributes (*xml);
+
+    // A Sync switched off re-applies the free-running rate.
+    for (int side = 0; side < numSides; ++side)
+    {
+        auto& rate = getFloatParameter (indexOf (side, ParameterTable::rate));
+        rate.setValue (rate.getValue());
+    }
+
+    linkedEngine.resetLfoPhases (0);
+    linkedEngine.resetLfoPhases (1);
+
+    for (int k = 0; k < numLockFlags; ++k)
+        lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
+}
+
+juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
+{
+    juce::XmlElement xml (getSettingsTag());
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        writeParameterAttributes (xml);
+        xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
+        xml.setAttribute ("Page", page);
+    }
+
+    // Writing goes through a temporary file moved into place, which would
+    // replace an empty folder of that name.
+    if (file.isDirectory())
+        return juce::Result::fail ("Could not write the preset file " + file.getFullPathName() + ": it is a folder");
+
+    if (! file.existsAsFile())
+    {
+        const auto created = file.create();
+
+        if (created.failed())
+            return juce::Result::fail ("Could not create the preset file " + file.getFullPathName()
+                                       + ": " + created.getErrorMessage());
+    }
+
+    juce::XmlElement::TextFormat format;
+    format.dtd = {};
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+
+    if (! xml.writeTo (file, format))
+        return juce::Result::fail ("Could not write the preset file " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+void QuorlinAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    suspendProcessing (true);
+
+    // A preset that is not a whole document changes nothing. The tag is not
+    // checked: any root element with the right attributes will do.
+    if (const auto xml = SettingsDocument::fromFile (file))
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        limiterOn = xml->getBoolAttribute ("Limiter", false);
+        page = validPage (xml->getIntAttribute ("Page", linkedPage));
+
+        applyParameterAttributes (*xml);
+        reapplyRatesThroughEngines();
+
+        linkedEngine.resetLfoPhases (0);
+        linkedEngine.resetLfoPhases (1);
+    }
+
+    suspendProcessing (false);
+}
