@@ -7,6 +7,7 @@
 // notifications on the other.
 
 #include "AudioEffectX.h"
+#include "JuceLibraryReference.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,8 +21,12 @@ public:
     static constexpr VstInt32 pluginVersion = 200;
     static constexpr VstInt32 vendorVersion = 0x20000;
 
-    // Message thread (the host's, inside the plug-in's entry).
-    JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> processor);
+    static constexpr const char* vendorName = "Tarnwick";
+
+    // Message thread (the host's, inside the plug-in's entry). The library
+    // reference, when given, is released after the processor is deleted.
+    JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> processor,
+                    std::unique_ptr<JuceLibraryReference> libraryReference = {});
 
     // Message thread, from effClose through the record's dispatcher.
     ~JuceVSTWrapper() override;
@@ -92,6 +97,7 @@ private:
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 
+    std::unique_ptr<JuceLibraryReference> libraryReference;   // declared first: outlives the processor
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<HostPlayHead> playHead;
 

@@ -129,6 +129,20 @@ inline VstSpeakerProperties* getSpeaker (VstSpeakerArrangement* arrangement, Vst
     return reinterpret_cast<VstSpeakerProperties*> (bytes) + channel;
 }
 
+// Arrangement and speaker types of the layouts this plug-in offers.
+enum VstSpeakerArrangementType : VstInt32
+{
+    kSpeakerArrMono = 0,
+    kSpeakerArrStereo = 1
+};
+
+enum VstSpeakerType : VstInt32
+{
+    kSpeakerM = 0,
+    kSpeakerL = 1,
+    kSpeakerR = 2
+};
+
 //==============================================================================
 // What the plug-in is, answered to effGetPlugCategory.
 enum VstPlugCategory : VstInt32

@@ -1,0 +1,580 @@
+#include "JuceVSTWrapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr VstInt32 uniqueId = vstFourCharCode ('Q', 'r', 'l', '2');
+
+// Text limits of the answers, terminator included.
+constexpr int parameterNameBytes = 16;
+constexpr int shortTextBytes = 24;   // labels, display texts, program names
+constexpr int longTextBytes = 64;    // effect, vendor and product names
+
+// Every time-information field the play head can use.
+constexpr VstInt32 timeInfoFilter = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid
+                                  | kVstTimeSigValid | kVstSmpteValid | kVstClockValid;
+static_assert (timeInfoFilter == 0xFE00);
+
+// A host block larger than this is processed in pieces, so that the audio
+// thread never has to allocate for it.
+constexpr int fallbackBlockSize = 1024;
+constexpr int largestPreparedBlock = 1 << 16;
+
+// Set while the wrapper passes a change from inside the processor on to the
+// host: the host's echo through setParameter must not apply it a second time.
+thread_local bool passingChangeToHost = false;
+
+void copyText (const juce::String& text, char* destination, int bytes)
+{
+    if (destination != nullptr)
+        text.copyToUTF8 (destination, (size_t) bytes);   // whole characters only, always terminated
+}
+
+bool isFinite (double x) noexcept { return std::isfinite (x); }
+} // namespace
+
+//==============================================================================
+// The host's transport as the processor asks for it, once per block, from
+// the audio thread.
+class JuceVSTWrapper::HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit HostPlayHead (JuceVSTWrapper& w) : wrapper (w) {}
+
+    // Audio thread: the sub-block being processed starts this many samples
+    // into the host's block.
+    void setOffset (int samples) noexcept { offset = samples; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        const VstTimeInfo* time = wrapper.getTimeInfo (timeInfoFilter);
+
+        if (time == nullptr)
+            return {};
+
+        PositionInfo info;
+        const double sampleRate = time->sampleRate > 0.0 && isFinite (time->sampleRate) ? time->sampleRate
+                                                                                         : (double) wrapper.getSampleRate();
+        const bool tempoKnown = (time->flags & kVstTempoValid) != 0 && isFinite (time->tempo) && time->tempo > 0.0;
+
+        if (tempoKnown)
+            info.setBpm (time->tempo);
+
+        if ((time->flags & kVstTimeSigValid) != 0)
+            info.setTimeSignature (juce::AudioPlayHead::TimeSignature { time->timeSigNumerator, time->timeSigDenominator });
+
+        if (isFinite (time->samplePos))
+        {
+            const double samplePosition = time->samplePos + offset;
+            info.setTimeInSamples ((juce::int64) juce::jlimit (-9.0e18, 9.0e18, samplePosition));
+
+            if (sampleRate > 0.0)
+                info.setTimeInSeconds (samplePosition / sampleRate);
+        }
+
+        if ((time->flags & kVstPpqPosValid) != 0 && isFinite (time->ppqPos))
+        {
+            const double advance = tempoKnown && sampleRate > 0.0 ? offset / sampleRate * time->tempo / 60.0 : 0.0;
+            info.setPpqPosition (time->ppqPos + advance);
+        }
+
+        if ((time->flags & kVstBarsValid) != 0 && isFinite (time->barStartPos))
+            info.setPpqPositionOfLastBarStart (time->barStartPos);
+
+        if ((time->flags & kVstCyclePosValid) != 0 && isFinite (time->cycleStartPos) && isFinite (time->cycleEndPos))
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { time->cycleStartPos, time->cycleEndPos });
+
+        if ((time->flags & kVstNanosValid) != 0 && isFinite (time->nanoSeconds) && time->nanoSeconds >= 0.0)
+            info.setHostTimeNs ((juce::uint64) juce::jmin (time->nanoSeconds, 1.8e19));
+
+        info.setIsPlaying ((time->flags & kVstTransportPlaying) != 0);
+        info.setIsRecording ((time->flags & kVstTransportRecording) != 0);
+        info.setIsLooping ((time->flags & kVstTransportCycleActive) != 0);
+        return info;
+    }
+
+private:
+    JuceVSTWrapper& wrapper;
+    int offset = 0;
+};
+
+//==============================================================================
+JuceVSTWrapper::JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> p,
+                                std::unique_ptr<JuceLibraryReference> reference)
+    : AudioEffectX (audioMaster, p->getNumPrograms(), p->getParameters().size()),
+      libraryReference (std::move (reference)),
+      processor (std::move (p)),
+      playHead (std::make_unique<HostPlayHead> (*this))
+{
+    if (processor->hasEditor())
+        cEffect.flags |= effFlagsHasEditor;
+
+    cEffect.version = pluginVersion;
+    setUniqueID (uniqueId);
+    setNumInputs (processor->getTotalNumInputChannels());
+    setNumOutputs (processor->getTotalNumOutputChannels());
+    canProcessReplacing (true);
+    canDoubleReplacing (processor->supportsDoublePrecisionProcessing());
+    isSynth (false);
+    setInitialDelay (processor->getLatencySamples());
+    programsAreChunks (true);
+
+    processor->setPlayHead (playHead.get());
+    processor->addListener (this);
+
+    prepareBuffers (getBlockSize());
+    updateSpeakerArrangements();
+}
+
+JuceVSTWrapper::~JuceVSTWrapper()
+{
+    processor->removeListener (this);
+    processor->setPlayHead (nullptr);
+    processor.reset();
+
+    deallocateArrangement (&inputArrangement);
+    deallocateArrangement (&outputArrangement);
+}
+
+VstIntPtr JuceVSTWrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    switch (opcode)
+    {
+        // The editor window: no editor yet.
+        case effEditGetRect:
+        case effEditOpen:
+        case effEditClose:
+        case effEditIdle:
+            return 0;
+
+        default:
+            return AudioEffectX::dispatcher (opcode, index, value, ptr, opt);
+    }
+}
+
+//==============================================================================
+void JuceVSTWrapper::open()
+{
+}
+
+void JuceVSTWrapper::close()
+{
+    // A host may close a running instance without suspending it first.
+    if (resumed)
+        suspend();
+}
+
+void JuceVSTWrapper::resume()
+{
+    const double rate = getSampleRate();
+    const int block = getBlockSize();
+
+    processor->setNonRealtime (getCurrentProcessLevel() == kVstProcessLevelOffline);
+    processor->setRateAndBufferSizeDetails (rate, block);
+    prepareBuffers (block);
+    processor->prepareToPlay (rate, block);
+    resumed = true;
+
+    AudioEffectX::resume();
+}
+
+void JuceVSTWrapper::suspend()
+{
+    processor->releaseResources();
+    resumed = false;
+}
+
+void JuceVSTWrapper::prepareBuffers (int maxBlockSize)
+{
+    const int length = maxBlockSize >= 1 ? std::min (maxBlockSize, largestPreparedBlock) : fallbackBlockSize;
+
+    // Room for the widest layout, so that a speaker change needs no allocation.
+    const juce::ScopedLock lock (processor->getCallbackLock());
+    scratch.setSize (2, length, false, false, true);
+}
+
+//==============================================================================
+void JuceVSTWrapper::processReplacing (float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    if (sampleFrames <= 0 || outputs == nullptr)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const int pieceLength = scratch.getNumSamples();
+
+    for (int offset = 0; offset < sampleFrames; offset += pieceLength)
+        processSubBlock (inputs, outputs, offset, std::min (pieceLength, sampleFrames - offset));
+}
+
+void JuceVSTWrapper::processSubBlock (float** inputs, float** outputs, int offset, int numSamples)
+{
+    const int numIns = juce::jlimit (0, scratch.getNumChannels(), (int) cEffect.numInputs);
+    const int numOuts = juce::jlimit (0, scratch.getNumChannels(), (int) cEffect.numOutputs);
+    const int numChannels = std::max (numIns, numOuts);
+
+    // The host's inputs are copied aside first: it may pass the same buffers
+    // as inputs and outputs, in any pairing.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* source = c < numIns && inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : nullptr;
+
+        if (source != nullptr)
+            juce::FloatVectorOperations::copy (scratch.getWritePointer (c), source, numSamples);
+        else
+            juce::FloatVectorOperations::clear (scratch.getWritePointer (c), numSamples);
+    }
+
+    juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), numChannels, numSamples);
+
+    {
+        const juce::ScopedLock lock (processor->getCallbackLock());
+        playHead->setOffset (offset);
+
+        if (processor->isSuspended())
+            block.clear();
+        else if (hostBypassed.load (std::memory_order_relaxed))
+            processor->processBlockBypassed (block, midi);
+        else
+            processor->processBlock (block, midi);
+    }
+
+    midi.clear();
+
+    for (int c = 0; c < numOuts; ++c)
+        if (outputs[c] != nullptr)
+            juce::FloatVectorOperations::copy (outputs[c] + offset, scratch.getReadPointer (c), numSamples);
+}
+
+void JuceVSTWrapper::processDoubleReplacing (double** /*inputs*/, double** outputs, VstInt32 sampleFrames)
+{
+    // Never announced (the processor is single precision); a host that calls
+    // it anyway gets silence rather than whatever its buffers held.
+    if (sampleFrames <= 0 || outputs == nullptr)
+        return;
+
+    for (int c = 0; c < cEffect.numOutputs; ++c)
+        if (outputs[c] != nullptr)
+            std::fill (outputs[c], outputs[c] + sampleFrames, 0.0);
+}
+
+//==============================================================================
+juce::AudioProcessorParameter* JuceVSTWrapper::getParameterObject (VstInt32 index) const noexcept
+{
+    const auto& parameters = processor->getParameters();
+    return index >= 0 && index < parameters.size() ? parameters.getUnchecked (index) : nullptr;
+}
+
+void JuceVSTWrapper::setParameter (VstInt32 index, float value)
+{
+    if (passingChangeToHost)
+        return;
+
+    if (auto* parameter = getParameterObject (index))
+        parameter->setValue (value);
+}
+
+float JuceVSTWrapper::getParameter (VstInt32 index)
+{
+    auto* parameter = getParameterObject (index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+void JuceVSTWrapper::getParameterName (VstInt32 index, char* text)
+{
+    auto* parameter = getParameterObject (index);
+    copyText (parameter != nullptr ? parameter->getName (parameterNameBytes - 1) : juce::String(), text, parameterNameBytes);
+}
+
+void JuceVSTWrapper::getParameterLabel (VstInt32 index, char* label)
+{
+    auto* parameter = getParameterObject (index);
+    copyText (parameter != nullptr ? parameter->getLabel() : juce::String(), label, shortTextBytes);
+}
+
+void JuceVSTWrapper::getParameterDisplay (VstInt32 index, char* text)
+{
+    auto* parameter = getParameterObject (index);
+    copyText (parameter != nullptr ? parameter->getText (parameter->getValue(), shortTextBytes - 1) : juce::String(),
+              text, shortTextBytes);
+}
+
+bool JuceVSTWrapper::canParameterBeAutomated (VstInt32 index)
+{
+    auto* parameter = getParameterObject (index);
+    return parameter != nullptr && parameter->isAutomatable();
+}
+
+bool JuceVSTWrapper::string2parameter (VstInt32 index, char* text)
+{
+    auto* parameter = getParameterObject (index);
+
+    if (parameter == nullptr || text == nullptr)
+        return false;
+
+    parameter->setValue (parameter->getValueForText (juce::String::fromUTF8 (text)));
+    return true;
+}
+
+//==============================================================================
+VstInt32 JuceVSTWrapper::getProgram()
+{
+    return processor->getCurrentProgram();
+}
+
+void JuceVSTWrapper::setProgram (VstInt32 program)
+{
+    if (program >= 0 && program < processor->getNumPrograms())
+    {
+        curProgram = program;
+        processor->setCurrentProgram (program);
+    }
+}
+
+void JuceVSTWrapper::setProgramName (char* name)
+{
+    if (name != nullptr)
+        processor->changeProgramName (processor->getCurrentProgram(), juce::String::fromUTF8 (name));
+}
+
+void JuceVSTWrapper::getProgramName (char* name)
+{
+    copyText (processor->getProgramName (processor->getCurrentProgram()), name, shortTextBytes);
+}
+
+bool JuceVSTWrapper::getProgramNameIndexed (VstInt32 /*category*/, VstInt32 index, char* text)
+{
+    if (text == nullptr || index < 0 || index >= processor->getNumPrograms())
+        return false;
+
+    copyText (processor->getProgramName (index), text, shortTextBytes);
+    return true;
+}
+
+VstInt32 JuceVSTWrapper::getChunk (void** data, bool isPreset)
+{
+    if (data == nullptr)
+        return 0;
+
+    chunk.reset();
+
+    if (isPreset)
+        processor->getCurrentProgramStateInformation (chunk);
+    else
+        processor->getStateInformation (chunk);
+
+    *data = chunk.getData();
+    return (VstInt32) chunk.getSize();
+}
+
+VstInt32 JuceVSTWrapper::setChunk (void* data, VstInt32 byteSize, bool isPreset)
+{
+    if (data == nullptr || byteSize <= 0)
+        return 0;
+
+    if (isPreset)
+        processor->setCurrentProgramStateInformation (data, byteSize);
+    else
+        processor->setStateInformation (data, byteSize);
+
+    return 0;
+}
+
+//==============================================================================
+bool JuceVSTWrapper::getInputProperties (VstInt32, VstPinProperties*)
+{
+    // The pin record belongs to the host protocol and is not filled here;
+    // hosts fall back to the speaker arrangement.
+    return false;
+}
+
+bool JuceVSTWrapper::getOutputProperties (VstInt32, VstPinProperties*)
+{
+    return false;
+}
+
+bool JuceVSTWrapper::setSpeakerArrangement (VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput)
+{
+    if (pluginInput == nullptr || pluginOutput == nullptr)
+        return false;
+
+    const int ins = pluginInput->numChannels, outs = pluginOutput->numChannels;
+
+    if (ins < 1 || ins > 2 || outs < 1 || outs > 2)
+        return false;
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (ins));
+    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outs));
+
+    if (! processor->checkBusesLayoutSupported (layout))
+        return false;
+
+    {
+        const juce::ScopedLock lock (processor->getCallbackLock());
+
+        if (! processor->setBusesLayout (layout))
+            return false;
+
+        setNumInputs (ins);
+        setNumOutputs (outs);
+    }
+
+    updateSpeakerArrangements();
+    return true;
+}
+
+bool JuceVSTWrapper::getSpeakerArrangement (VstSpeakerArrangement** pluginInput, VstSpeakerArrangement** pluginOutput)
+{
+    if (pluginInput == nullptr && pluginOutput == nullptr)
+        return false;
+
+    if (pluginInput != nullptr)
+        *pluginInput = inputArrangement;
+
+    if (pluginOutput != nullptr)
+        *pluginOutput = outputArrangement;
+
+    return true;
+}
+
+void JuceVSTWrapper::updateSpeakerArrangements()
+{
+    auto describe = [this] (VstSpeakerArrangement*& arrangement, int numChannels)
+    {
+        if (! allocateArrangement (&arrangement, numChannels))
+            return;
+
+        arrangement->type = numChannels == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* speaker = getSpeaker (arrangement, c);
+            const bool mono = numChannels == 1;
+            speaker->type = mono ? kSpeakerM : (c == 0 ? kSpeakerL : kSpeakerR);
+            std::strcpy (speaker->name, mono ? "M" : (c == 0 ? "L" : "R"));
+        }
+    };
+
+    describe (inputArrangement, cEffect.numInputs);
+    describe (outputArrangement, cEffect.numOutputs);
+}
+
+bool JuceVSTWrapper::setBypass (bool onOff)
+{
+    hostBypassed.store (onOff);
+    return true;
+}
+
+bool JuceVSTWrapper::setProcessPrecision (VstInt32 precision)
+{
+    constexpr VstInt32 singlePrecision = 0;
+    return precision == singlePrecision || processor->supportsDoublePrecisionProcessing();
+}
+
+VstInt32 JuceVSTWrapper::processEvents (VstEvents*)
+{
+    return 0;   // no MIDI
+}
+
+VstInt32 JuceVSTWrapper::startProcess()
+{
+    return 0;
+}
+
+VstInt32 JuceVSTWrapper::stopProcess()
+{
+    return 0;
+}
+
+VstInt32 JuceVSTWrapper::getGetTailSize()
+{
+    return (VstInt32) std::lround (processor->getTailLengthSeconds() * getSampleRate());
+}
+
+//==============================================================================
+bool JuceVSTWrapper::getEffectName (char* name)
+{
+    copyText (processor->getName(), name, longTextBytes);
+    return name != nullptr;
+}
+
+bool JuceVSTWrapper::getVendorString (char* text)
+{
+    copyText (vendorName, text, longTextBytes);
+    return text != nullptr;
+}
+
+bool JuceVSTWrapper::getProductString (char* text)
+{
+    copyText (processor->getName(), text, longTextBytes);
+    return text != nullptr;
+}
+
+VstInt32 JuceVSTWrapper::getVendorVersion()
+{
+    return vendorVersion;
+}
+
+VstIntPtr JuceVSTWrapper::vendorSpecific (VstInt32, VstIntPtr, void*, float)
+{
+    return 0;
+}
+
+VstInt32 JuceVSTWrapper::canDo (char* text)
+{
+    if (text == nullptr)
+        return 0;
+
+    // A stereo (and mono) effect without MIDI that follows the host's transport.
+    static const char* const yes[] = { "receiveVstTimeInfo", "bypass", "plugAsChannelInsert", "plugAsSend",
+                                       "mixDryWet", "1in1out", "1in2out", "2in2out" };
+    static const char* const no[] = { "receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents",
+                                      "sendVstMidiEvent", "midiProgramNames", "offline" };
+
+    for (auto* answer : yes)
+        if (std::strcmp (text, answer) == 0)
+            return 1;
+
+    for (auto* answer : no)
+        if (std::strcmp (text, answer) == 0)
+            return -1;
+
+    return 0;
+}
+
+VstPlugCategory JuceVSTWrapper::getPlugCategory()
+{
+    return kPlugCategEffect;
+}
+
+//==============================================================================
+void JuceVSTWrapper::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    const juce::ScopedValueSetter<bool> echo (passingChangeToHost, true);
+    setParameterAutomated (index, newValue);
+}
+
+void JuceVSTWrapper::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    beginEdit (index);
+}
+
+void JuceVSTWrapper::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    endEdit (index);
+}
+
+void JuceVSTWrapper::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.latencyChanged)
+    {
+        setInitialDelay (processor->getLatencySamples());
+        ioChanged();
+    }
+
+    if (details.parameterInfoChanged || details.programChanged)
+        updateDisplay();
+}

@@ -1,0 +1,52 @@
+// The plug-in library's VST2 entries: the host calls one of them with its
+// callback and receives the record of a new instance.
+
+#include "JuceVSTWrapper.h"
+
+#include <memory>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+// Message thread (the host's). Null when the host speaks no VST2 version or
+// anything in the construction fails; no exception leaves the library.
+AEffect* createInstance (audioMasterCallback audioMaster)
+{
+    if (audioMaster == nullptr || audioMaster (nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+
+    try
+    {
+        auto reference = std::make_unique<JuceLibraryReference>();
+
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST);
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        if (processor == nullptr)
+            return nullptr;
+
+        auto* wrapper = new JuceVSTWrapper (audioMaster, std::move (processor), std::move (reference));
+        return wrapper->getAeffect();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+extern "C"
+{
+__attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+{
+    return createInstance (audioMaster);
+}
+
+// The same entry under the name older hosts look for.
+__attribute__ ((visibility ("default"))) AEffect* main_macho (audioMasterCallback audioMaster)
+{
+    return createInstance (audioMaster);
+}
+}
