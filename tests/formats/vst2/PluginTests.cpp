@@ -1,0 +1,528 @@
+// The built plug-in library, driven only through its exported entry and its
+// record, as VST2 hosts drive it.
+
+#include "Vst2Host.h"
+#include "processor/QuorlinAudioProcessor.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+const Vst2Library& getLibrary()
+{
+    static std::unique_ptr<Vst2Library> library = []
+    {
+        std::string error;
+        auto lib = Vst2Library::open (QUORLIN_PLUGIN_PATH, error);
+        if (lib == nullptr)
+            ADD_FAILURE() << error;
+        return lib;
+    }();
+
+    return *library;
+}
+
+std::unique_ptr<Vst2Instance> createInstance()
+{
+    std::string error;
+    auto instance = Vst2Instance::create (getLibrary(), error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+// Stereo test material, deterministic.
+struct StereoSignal
+{
+    std::vector<float> left, right;
+
+    explicit StereoSignal (int length, int seed = 1) : left ((size_t) length), right ((size_t) length)
+    {
+        juce::Random random (seed);
+        for (int i = 0; i < length; ++i)
+        {
+            left[(size_t) i] = random.nextFloat() - 0.5f;
+            right[(size_t) i] = std::sin ((float) i * 0.01f) * 0.5f;
+        }
+    }
+};
+
+// Renders a signal through the instance's processReplacing in host blocks of
+// the given length, out of place, into an output of the same length.
+void renderInto (Vst2Instance& plugin, const StereoSignal& input, StereoSignal& output, int hostBlock = blockSize)
+{
+    for (size_t start = 0; start < input.left.size(); start += (size_t) hostBlock)
+    {
+        const int n = (int) std::min ((size_t) hostBlock, input.left.size() - start);
+        float* ins[] = { const_cast<float*> (input.left.data() + start), const_cast<float*> (input.right.data() + start) };
+        float* outs[] = { output.left.data() + start, output.right.data() + start };
+        plugin.processReplacing (ins, outs, n);
+    }
+}
+
+StereoSignal render (Vst2Instance& plugin, const StereoSignal& input, int hostBlock = blockSize)
+{
+    StereoSignal output = input;
+    renderInto (plugin, input, output, hostBlock);
+    return output;
+}
+
+bool allFinite (const StereoSignal& s)
+{
+    for (auto* channel : { &s.left, &s.right })
+        for (float x : *channel)
+            if (! std::isfinite (x))
+                return false;
+    return true;
+}
+
+// The transport that vst2host reports by default: stopped at 0, 120 bpm, 4/4.
+class StoppedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setPpqPosition (0.0);
+        info.setPpqPositionOfLastBarStart (0.0);
+        info.setLoopPoints (LoopPoints { 0.0, 0.0 });
+        info.setTimeInSamples (0);
+        info.setTimeInSeconds (0.0);
+        info.setIsPlaying (false);
+        return info;
+    }
+};
+} // namespace
+
+TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
+{
+    auto plugin = createInstance();
+    const AEffect* effect = plugin->getEffect();
+
+    EXPECT_EQ (effect->magic, kEffectMagic);
+    EXPECT_EQ (effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_EQ (effect->version, 200);
+    EXPECT_EQ (effect->uniqueID, vstFourCharCode ('Q', 'r', 'l', '2'));
+    EXPECT_EQ (effect->numInputs, 2);
+    EXPECT_EQ (effect->numOutputs, 2);
+    EXPECT_EQ (effect->numParams, 19);
+    EXPECT_EQ (effect->numPrograms, 1);
+    EXPECT_EQ (effect->initialDelay, 0);
+    EXPECT_EQ (effect->ioRatio, 1.0f);
+    EXPECT_NE (effect->object, nullptr);
+    EXPECT_NE (effect->processReplacing, nullptr);
+}
+
+TEST (vst2Plugin, AnswersIdentityOpcodes)
+{
+    auto plugin = createInstance();
+
+    EXPECT_EQ (plugin->getText (effGetEffectName, 0, 65), "Quorlin 2");
+    EXPECT_EQ (plugin->getText (effGetProductString, 0, 65), "Quorlin 2");
+    EXPECT_EQ (plugin->getText (effGetVendorString, 0, 65), "Tarnwick");
+    EXPECT_EQ (plugin->dispatch (effGetVendorVersion), 0x20000);
+    EXPECT_EQ (plugin->dispatch (effGetPlugCategory), kPlugCategEffect);
+    EXPECT_EQ (plugin->dispatch (effGetVstVersion), 2400);
+    EXPECT_EQ (plugin->dispatch (effIdentify), kEffectIdentifyAnswer);
+    EXPECT_EQ (plugin->dispatch (effGetTailSize), 0);
+    EXPECT_EQ (plugin->dispatch (effGetProgram), 0);
+    EXPECT_EQ (plugin->getText (effGetProgramName, 0, 25), "");
+
+    struct CanDo { const char* what; VstIntPtr answer; };
+    const CanDo answers[] = { { "receiveVstTimeInfo", 1 }, { "bypass", 1 }, { "2in2out", 1 }, { "1in2out", 1 },
+                              { "receiveVstMidiEvent", -1 }, { "sendVstMidiEvent", -1 }, { "somethingElse", 0 } };
+    for (auto c : answers)
+        EXPECT_EQ (plugin->dispatch (effCanDo, 0, 0, const_cast<char*> (c.what)), c.answer) << c.what;
+
+    // No editor yet: the window opcodes decline.
+    void* rect = nullptr;
+    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ (plugin->dispatch (effEditOpen), 0);
+    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
+    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
+}
+
+TEST (vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)
+{
+    auto plugin = createInstance();
+
+    const char* names[] = { "Rate L", "Depth L", "Phase L", "Stages L", "Feedback L", "Waveform L", "Invert Phase L",
+                            "Sync L", "Rate R", "Depth R", "Phase R", "Stages R", "Feedback R", "Waveform R",
+                            "Invert Phase R", "Sync R", "Dry", "Wet", "Bypass" };
+    const char* displays[] = { "0.08Hz", "50%", "0\xc2\xb0", "16", "0%", "Sine", "off", "off", "0.08Hz", "50%",
+                               "0\xc2\xb0", "16", "0%", "Sine", "off", "off", "0.0dB", "0.0dB", "on" };
+
+    for (int i = 0; i < 19; ++i)
+    {
+        EXPECT_EQ (plugin->getText (effGetParamName, i), names[i]);
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, i), displays[i]) << names[i];
+        EXPECT_EQ (plugin->getText (effGetParamLabel, i), "") << names[i];
+    }
+
+    // Beyond the limits (16 bytes for names, 24 for texts) nothing is written.
+    for (auto [opcode, limit] : { std::pair { effGetParamName, 16 }, { effGetParamDisplay, 24 }, { effGetParamLabel, 24 },
+                                  { effGetProgramName, 24 } })
+    {
+        for (int i = 0; i < 19; ++i)
+        {
+            std::vector<char> buffer (128, '\x55');
+            plugin->dispatch (opcode, i, 0, buffer.data());
+            for (size_t k = (size_t) limit; k < buffer.size(); ++k)
+                ASSERT_EQ (buffer[k], '\x55') << "opcode " << opcode << ", parameter " << i;
+        }
+    }
+
+    // Out-of-range indices read 0 and write an empty text.
+    for (int index : { -1, 19, 1000 })
+    {
+        EXPECT_EQ (plugin->getParameter (index), 0.0f);
+        plugin->setParameter (index, 0.7f);
+        EXPECT_EQ (plugin->getText (effGetParamName, index), "");
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, index), "");
+    }
+}
+
+TEST (vst2Plugin, ParametersRoundTripAndTextsConvertBack)
+{
+    auto plugin = createInstance();
+
+    plugin->setParameter (4, 0.7f);
+    EXPECT_EQ (plugin->getParameter (4), 0.7f);
+    EXPECT_EQ (plugin->getText (effGetParamDisplay, 4), "+39%");
+
+    char stages[] = "8";
+    EXPECT_EQ (plugin->dispatch (effString2Parameter, 3, 0, stages), 1);
+    EXPECT_EQ (plugin->getText (effGetParamDisplay, 3), "8");
+    EXPECT_EQ (plugin->dispatch (effString2Parameter, 3, 0, nullptr), 0);
+    EXPECT_EQ (plugin->dispatch (effString2Parameter, 99, 0, stages), 0);
+
+    EXPECT_EQ (plugin->dispatch (effCanBeAutomated, 0), 1);
+    EXPECT_EQ (plugin->dispatch (effCanBeAutomated, 19), 0);
+}
+
+TEST (vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
+{
+    auto plugin = createInstance();
+
+    // Switching sync off re-applies the rate and tells the host about it.
+    plugin->setParameter (7, 1.0f);
+    plugin->clearCalls();
+    plugin->setParameter (7, 0.0f);
+    ASSERT_EQ (plugin->countCalls (audioMasterAutomate), 1);
+    EXPECT_EQ (plugin->getCalls()[0].index, 0);
+    EXPECT_EQ (plugin->getCalls()[0].opt, 0.25f);
+
+    // A restored chunk reports every parameter inside an edit gesture.
+    const auto chunk = plugin->getChunk();
+    plugin->clearCalls();
+    plugin->setChunk (chunk);
+    EXPECT_EQ (plugin->countCalls (audioMasterBeginEdit), 19);
+    EXPECT_EQ (plugin->countCalls (audioMasterEndEdit), 19);
+    EXPECT_GE (plugin->countCalls (audioMasterAutomate), 19);
+
+    const auto& calls = plugin->getCalls();
+    ASSERT_FALSE (calls.empty());
+    EXPECT_EQ (calls.front().opcode, audioMasterBeginEdit);
+}
+
+TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
+{
+    auto source = createInstance();
+    const float values[] = { 0.4f, 0.9f, 0.25f, 0.75f, 0.3f, 0.45f, 1.0f, 0.0f, 0.6f, 0.1f,
+                             0.5f, 0.2f, 0.8f, 0.65f, 0.0f, 0.0f, 0.5f, 0.9f, 0.0f };
+    for (int i = 0; i < 19; ++i)
+        source->setParameter (i, values[i]);
+
+    const auto chunk = source->getChunk();
+    ASSERT_FALSE (chunk.empty());
+
+    auto target = createInstance();
+    target->setChunk (chunk);
+
+    for (int i = 0; i < 19; ++i)
+    {
+        EXPECT_EQ (target->getParameter (i), values[i]) << i;
+        EXPECT_EQ (target->getText (effGetParamDisplay, i), source->getText (effGetParamDisplay, i)) << i;
+    }
+
+    // Both instances, restored from the same chunk, sound the same.
+    auto copy = createInstance();
+    copy->setChunk (chunk);
+    source->setChunk (chunk);
+
+    for (auto* p : { copy.get(), source.get() })
+        p->start (sampleRate, blockSize);
+
+    const StereoSignal input (blockSize * 20);
+    const auto a = render (*copy, input), b = render (*source, input);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+}
+
+TEST (vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
+{
+    auto plugin = createInstance();
+    plugin->start (sampleRate, blockSize);
+
+    QuorlinAudioProcessor processor;
+    StoppedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const StereoSignal input (blockSize * 40, 7);
+    const auto rendered = render (*plugin, input);
+
+    StereoSignal expected = input;
+    juce::MidiBuffer midi;
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (size_t start = 0; start < input.left.size(); start += blockSize)
+    {
+        float* channels[] = { expected.left.data() + start, expected.right.data() + start };
+        juce::AudioBuffer<float> block (channels, 2, blockSize);
+        processor.processBlock (block, midi);
+    }
+
+    EXPECT_EQ (rendered.left, expected.left);
+    EXPECT_EQ (rendered.right, expected.right);
+}
+
+TEST (vst2Plugin, InPlaceBuffersAndBypassBehave)
+{
+    auto plugin = createInstance();
+    plugin->start (sampleRate, blockSize);
+
+    const StereoSignal input (blockSize * 8, 3);
+    const auto outOfPlace = [&]
+    {
+        auto other = createInstance();
+        other->start (sampleRate, blockSize);
+        return render (*other, input);
+    }();
+
+    StereoSignal inPlace = input;
+    for (size_t start = 0; start < input.left.size(); start += blockSize)
+    {
+        float* channels[] = { inPlace.left.data() + start, inPlace.right.data() + start };
+        plugin->processReplacing (channels, channels, blockSize);
+    }
+
+    EXPECT_EQ (inPlace.left, outOfPlace.left);
+    EXPECT_EQ (inPlace.right, outOfPlace.right);
+
+    // The host's bypass passes the input through untouched.
+    EXPECT_EQ (plugin->dispatch (effSetBypass, 0, 1), 1);
+    const auto bypassed = render (*plugin, input);
+    EXPECT_EQ (bypassed.left, input.left);
+    EXPECT_EQ (bypassed.right, input.right);
+}
+
+TEST (vst2Plugin, MonoLayoutsAreAccepted)
+{
+    struct Case { int ins, outs; bool accepted; };
+    const Case cases[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false }, { 0, 2, false }, { 6, 6, false } };
+
+    for (auto c : cases)
+    {
+        auto plugin = createInstance();
+
+        std::vector<char> inStorage (getSpeakerArrangementSize (8)), outStorage (getSpeakerArrangementSize (8));
+        auto* in = reinterpret_cast<VstSpeakerArrangement*> (inStorage.data());
+        auto* out = reinterpret_cast<VstSpeakerArrangement*> (outStorage.data());
+        in->numChannels = c.ins;
+        out->numChannels = c.outs;
+
+        EXPECT_EQ (plugin->dispatch (effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (in), out), c.accepted ? 1 : 0)
+            << c.ins << " -> " << c.outs;
+
+        const auto* effect = plugin->getEffect();
+        EXPECT_EQ (effect->numInputs, c.accepted ? c.ins : 2);
+        EXPECT_EQ (effect->numOutputs, c.accepted ? c.outs : 2);
+
+        VstSpeakerArrangement* reportedIn = nullptr;
+        VstSpeakerArrangement* reportedOut = nullptr;
+        EXPECT_EQ (plugin->dispatch (effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (&reportedIn), &reportedOut), 1);
+        ASSERT_NE (reportedIn, nullptr);
+        ASSERT_NE (reportedOut, nullptr);
+        EXPECT_EQ (reportedIn->numChannels, effect->numInputs);
+        EXPECT_EQ (reportedOut->numChannels, effect->numOutputs);
+
+        // Whatever the layout, a block comes out finite and the mono input
+        // reaches every output.
+        plugin->start (sampleRate, blockSize);
+        std::vector<float> inputs ((size_t) blockSize * 4, 0.25f), left ((size_t) blockSize * 4), right ((size_t) blockSize * 4);
+        for (int start = 0; start < blockSize * 4; start += blockSize)
+        {
+            float* ins[] = { inputs.data() + start, inputs.data() + start };
+            float* outs[] = { left.data() + start, right.data() + start };
+            plugin->processReplacing (ins, outs, blockSize);
+        }
+        EXPECT_NE (left.back(), 0.0f);
+        if (effect->numOutputs == 2)
+        {
+            EXPECT_NE (right.back(), 0.0f);
+        }
+    }
+}
+
+TEST (vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
+{
+    const StereoSignal input (blockSize * 12, 9);
+
+    auto alone = [&] (float feedback)
+    {
+        auto p = createInstance();
+        p->setParameter (4, feedback);
+        p->start (sampleRate, blockSize);
+        return render (*p, input);
+    };
+
+    const auto expectedA = alone (0.9f), expectedB = alone (0.1f);
+
+    auto a = createInstance(), b = createInstance();
+    a->setParameter (4, 0.9f);
+    b->setParameter (4, 0.1f);
+    a->start (sampleRate, blockSize);
+    b->start (sampleRate, blockSize);
+
+    StereoSignal outA (0), outB (0);
+    outA.left.resize (input.left.size()), outA.right.resize (input.left.size());
+    outB.left = outA.left, outB.right = outA.right;
+
+    for (size_t start = 0; start < input.left.size(); start += blockSize)
+    {
+        float* ins[] = { const_cast<float*> (input.left.data() + start), const_cast<float*> (input.right.data() + start) };
+        float* outsA[] = { outA.left.data() + start, outA.right.data() + start };
+        float* outsB[] = { outB.left.data() + start, outB.right.data() + start };
+        a->processReplacing (ins, outsA, blockSize);
+        b->processReplacing (ins, outsB, blockSize);
+    }
+
+    EXPECT_EQ (outA.left, expectedA.left);
+    EXPECT_EQ (outB.right, expectedB.right);
+}
+
+TEST (vst2Plugin, SurvivesManyOpenCloseCycles)
+{
+    const StereoSignal input (blockSize);
+
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        auto plugin = createInstance();
+        ASSERT_NE (plugin, nullptr) << cycle;
+        plugin->start (sampleRate, blockSize);
+        const auto out = render (*plugin, input);
+        plugin->stop();
+        ASSERT_TRUE (allFinite (out)) << cycle;
+    }
+}
+
+TEST (vst2Plugin, ProcessingAllocatesNothing)
+{
+    auto plugin = createInstance();
+    plugin->transport.playing = true;
+    plugin->setParameter (7, 1.0f);   // tempo sync: the play head is read every block
+    plugin->start (sampleRate, blockSize);
+
+    const StereoSignal input (blockSize * 50);
+    render (*plugin, input);   // first blocks: start-up silence and fade
+
+    StereoSignal out = input;
+    {
+        ScopedAllocationCounter counter;
+        renderInto (*plugin, input, out);
+        renderInto (*plugin, input, out, blockSize * 3);   // longer than announced: processed in pieces
+        EXPECT_EQ (counter.getAllocations(), 0u);
+    }
+
+    // The counter does see allocations made inside the library (so the
+    // check above cannot pass for want of seeing them).
+    ScopedAllocationCounter counter;
+    plugin->getChunk();
+    EXPECT_GT (counter.getAllocations(), 0u);
+    EXPECT_TRUE (allFinite (out));
+}
+
+TEST (vst2Plugin, HostEntryRefusesAHostWithoutAVersion)
+{
+    std::string error;
+    EXPECT_EQ (Vst2Instance::create (getLibrary(), error, 0), nullptr);
+    EXPECT_EQ (getLibrary().getEntry() (nullptr), nullptr);
+}
+
+TEST (vst2Plugin, BadHostInputIsHarmless)
+{
+    auto plugin = createInstance();
+
+    // Null pointers on every opcode that reads or writes through ptr.
+    const VstInt32 pointerOpcodes[] = { effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay,
+                                        effGetParamName, effEditGetRect, effEditOpen, effGetChunk, effSetChunk,
+                                        effProcessEvents, effString2Parameter, effGetProgramNameIndexed,
+                                        effGetInputProperties, effGetOutputProperties, effSetSpeakerArrangement,
+                                        effGetEffectName, effGetVendorString, effGetProductString, effCanDo,
+                                        effGetParameterProperties, effGetSpeakerArrangement, effVendorSpecific };
+    for (auto opcode : pointerOpcodes)
+        for (VstInt32 index : { 0, 1, -1 })
+            plugin->dispatch (opcode, index, opcode == effSetChunk ? 100 : 0, nullptr);
+
+    // Opcodes outside every range answer 0.
+    for (VstInt32 opcode : { -1, 80, 81, 1000, std::numeric_limits<VstInt32>::min(), std::numeric_limits<VstInt32>::max() })
+        EXPECT_EQ (plugin->dispatch (opcode, 0, 0, nullptr), 0) << opcode;
+
+    // Chunks that are not ours change nothing.
+    plugin->setParameter (1, 0.3f);
+    const auto good = plugin->getChunk();
+    std::vector<std::vector<char>> badChunks = { {}, { 'V' }, std::vector<char> (good.begin(), good.begin() + (long) good.size() / 2),
+                                                 std::vector<char> (4096, '\xff'), std::vector<char> (17, '\0') };
+    auto oversized = good;
+    oversized[4] = '\x7f';   // length field far beyond the data
+    badChunks.push_back (oversized);
+    auto wrongMagic = good;
+    wrongMagic[0] ^= 0x20;
+    badChunks.push_back (wrongMagic);
+
+    for (const auto& chunk : badChunks)
+    {
+        if (chunk.empty())
+            plugin->dispatch (effSetChunk, 0, 0, nullptr);
+        else
+            plugin->setChunk (chunk);
+        EXPECT_EQ (plugin->getParameter (1), 0.3f);
+    }
+
+    // Settings, rates and blocks outside what hosts should send.
+    for (float value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f, 7.0f, 1.0e30f })
+        for (int i = 0; i < 19; ++i)
+            plugin->setParameter (i, value);
+    for (int i = 0; i < 19; ++i)
+        plugin->setParameter (i, 0.5f);
+
+    for (float rate : { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        plugin->dispatch (effSetSampleRate, 0, 0, nullptr, rate);
+        plugin->dispatch (effSetBlockSize, 0, -5);
+        plugin->dispatch (effMainsChanged, 0, 1);
+
+        const StereoSignal input (2000);
+        const auto out = render (*plugin, input, 2000);
+        EXPECT_TRUE (allFinite (out)) << rate;
+
+        plugin->processReplacing (nullptr, nullptr, 64);
+        float* none[] = { nullptr, nullptr };
+        plugin->processReplacing (none, none, 64);
+        plugin->processReplacing (none, none, 0);
+        plugin->processReplacing (none, none, -64);
+        plugin->dispatch (effMainsChanged, 0, 0);
+    }
+}
