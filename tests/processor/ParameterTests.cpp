@@ -1,0 +1,407 @@
+#include "ProcessorTestSupport.h"
+
+#include <limits>
+#include <vector>
+
+using namespace ProcessorTests;
+
+namespace
+{
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
+const float infinity = std::numeric_limits<float>::infinity();
+
+// 0.01 Hz at 0, 50 Hz at 1: 0.01 * 5000^v, exponent in single precision.
+float expectedRateHz (float v)
+{
+    return (float) std::exp ((double) (8.517193f * v + (-4.6051702f)));
+}
+
+struct RecordingListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        changes.push_back ({ index, value });
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override  { gestureBegins.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override    { gestureEnds.push_back (index); }
+
+    std::vector<std::pair<int, float>> changes;
+    std::vector<int> gestureBegins, gestureEnds;
+};
+} // namespace
+
+TEST (ProcessorParameters, NamesDefaultsAndIndicesFollowTheFixedOrder)
+{
+    const char* names[] = { "Rate L", "Depth L", "Phase L", "Stages L", "Feedback L", "Waveform L", "Invert Phase L", "Sync L",
+                            "Rate R", "Depth R", "Phase R", "Stages R", "Feedback R", "Waveform R", "Invert Phase R", "Sync R",
+                            "Dry", "Wet", "Bypass" };
+    const float defaults[] = { 0.25f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f,
+                               0.25f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f,
+                               0.72f, 0.72f, 0.0f };
+
+    QuorlinAudioProcessor processor;
+    ASSERT_EQ (processor.getParameters().size(), numParameters);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& p = processor.getFloatParameter (i);
+        EXPECT_EQ (processor.getParameters()[i], &p);
+        EXPECT_EQ (p.getParameterIndex(), i);
+        EXPECT_EQ (p.getIndex(), i);
+        EXPECT_EQ (p.getName (3), names[i]) << "the whole name, whatever the limit";
+        EXPECT_EQ (p.getLabel(), "");
+        EXPECT_EQ (p.getDefaultValue(), defaults[i]);
+        EXPECT_EQ (p.getValue(), defaults[i]);
+    }
+}
+
+// A new instance sounds as its parameters read, before any preset, state or
+// host change arrives.
+TEST (ProcessorParameters, ConstructionAppliesEveryDefaultToTheEngines)
+{
+    QuorlinAudioProcessor processor;
+
+    for (const auto* engine : { &processor.linkedEngine, &processor.separateEngine })
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_EQ (engine->getDepthRamp (channel).getTarget(), std::sqrt (0.5f));
+            EXPECT_EQ (engine->getFeedbackRamp (channel).getTarget(), 0.5f * 1.98f + (-0.99f));
+            EXPECT_EQ (engine->getStageCount (channel), 16);
+            EXPECT_EQ (engine->getWaveformCode (channel), 0);
+            EXPECT_FALSE (engine->getInvert (channel));
+            EXPECT_EQ (engine->getLfo (channel).getRate(), expectedRateHz (0.25f));
+        }
+    }
+
+    EXPECT_EQ (processor.getFloatParameter (dry).getText (0.72f, 100), "0.0dB") << "dry gain at unity, not 0.01";
+    EXPECT_EQ (processor.getFloatParameter (wet).getText (0.72f, 100), "0.0dB");
+    EXPECT_EQ (processor.page, 2);
+    EXPECT_EQ (processor.presetName, "01 - Default");
+    EXPECT_FALSE (processor.limiterOn);
+    EXPECT_FALSE (processor.bypassed);
+
+    for (bool locked : processor.lockFlags)
+        EXPECT_FALSE (locked);
+}
+
+TEST (ProcessorParameters, TextsFollowTheDisplayRules)
+{
+    struct Row { int index; float setTo; float askFor; const char* expected; };
+
+    const Row rows[] = {
+        // The Rate text shows the rate the LFO runs at, not the asked value.
+        { rateL, 0.0f, 0.0f, "0.01Hz" },
+        { rateL, 0.25f, 0.25f, "0.08Hz" },
+        { rateL, 1.0f, 1.0f, "50.00Hz" },
+        { rateR, 0.25f, 1.0f, "0.08Hz" },
+        { depthL, 0.5f, 0.5f, "50%" },
+        { depthR, 0.0f, 0.999f, "99%" },
+        { phaseL, 0.0f, 0.5f, "180\xc2\xb0" },
+        { stagesL, 0.5f, 0.5f, "16" },
+        { stagesL, 0.5f, 0.0f, "1" },
+        { stagesR, 0.5f, 1.0f, "32" },
+        { feedbackL, 0.5f, 0.7f, "+39%" },
+        { feedbackL, 0.5f, 0.5f, "0%" },
+        { feedbackL, 0.5f, 0.0f, "-100%" },
+        { feedbackR, 0.5f, 1.0f, "+100%" },
+        { waveformL, 0.0f, 0.19f, "Sine" },
+        { waveformL, 0.0f, 0.2f, "Triangle" },
+        { waveformL, 0.0f, 0.39f, "Triangle" },   // 0.38999998 as a float
+        { waveformL, 0.0f, 0.4f, "Square" },
+        { waveformL, 0.0f, 0.6f, "Ramp Up" },
+        { waveformL, 0.0f, 0.79f, "Ramp Down" },
+        { waveformR, 0.0f, 0.99f, "Random" },
+        { waveformR, 0.0f, -0.1f, "NA" },
+        { invertL, 0.0f, 0.5f, "on" },
+        { invertR, 0.0f, 0.49f, "off" },
+        { syncL, 0.0f, 0.5f, "on" },
+        { syncR, 0.0f, 0.0f, "off" },
+        // Dry and Wet show the gain being applied, not the asked value.
+        { dry, 0.72f, 0.0f, "0.0dB" },
+        { dry, 0.5f, 0.72f, "-6.3dB" },
+        { wet, 1.0f, 1.0f, "+6.0dB" },
+        { wet, 0.0f, 1.0f, "-inf dB" },
+        { bypass, 0.0f, 1.0f, "off" },
+        { bypass, 0.0f, 0.0f, "on" },
+    };
+
+    for (const auto& row : rows)
+    {
+        QuorlinAudioProcessor processor;
+        setParameter (processor, row.index, row.setTo);
+        EXPECT_EQ (processor.getFloatParameter (row.index).getText (row.askFor, 100), juce::String::fromUTF8 (row.expected))
+            << processor.getFloatParameter (row.index).getName (100) << " set to " << row.setTo << ", asked for " << row.askFor;
+    }
+}
+
+TEST (ProcessorParameters, RateTextShowsTheSyncNoteWhileSyncIsOn)
+{
+    struct Row { float rate; const char* note; };
+    const Row rows[] = { { 0.0f, "4 BARS" }, { 0.1f, "3 BARS" }, { 0.5f, "1/4" }, { 0.55f, "1/4T" }, { 1.0f, "1/32T" } };
+
+    for (int side : { 0, 1 })
+    {
+        QuorlinAudioProcessor processor;
+        setParameter (processor, side == 0 ? syncL : syncR, 1.0f);
+
+        for (const auto& row : rows)
+            EXPECT_EQ (processor.getFloatParameter (side == 0 ? rateL : rateR).getText (row.rate, 100), row.note);
+    }
+
+    // Exactly 0.5 counts as on for the texts.
+    QuorlinAudioProcessor processor;
+    setParameter (processor, syncL, 0.5f);
+    EXPECT_EQ (processor.getFloatParameter (rateL).getText (0.5f, 100), "1/4");
+}
+
+TEST (ProcessorParameters, TextsReadBackAsTheInverseMappings)
+{
+    struct Row { int index; const char* text; float expected; float tolerance; };
+
+    const Row rows[] = {
+        { rateL, "0.01Hz", 0.0f, 1.0e-5f },
+        { rateL, "0.71Hz", 0.5f, 1.0e-3f },
+        { rateR, "50.00Hz", 1.0f, 1.0e-5f },
+        { rateL, "0Hz", 0.0f, 0.0f },          // no logarithm: the slowest rate
+        { rateL, "-3Hz", 0.0f, 0.0f },
+        { rateL, "900Hz", 1.0f, 0.0f },        // beyond the top: the fastest
+        { depthL, "50%", 0.5f, 0.0f },
+        { phaseR, "180\xc2\xb0", 0.5f, 0.0f },
+        { stagesL, "16", 0.5f, 0.0f },
+        { feedbackL, "+39%", 0.695f, 1.0e-6f },
+        { feedbackR, "-100%", 0.0f, 0.0f },
+        { dry, "0.0dB", 0.72f, 0.0f },
+        { dry, "-6.3dB", 0.5f, 0.002f },
+        { wet, "+6.0dB", 0.99868f, 1.0e-4f },
+        { wet, "-inf dB", 0.0f, 0.0f },
+        { wet, "+12dB", 1.0f, 0.0f },          // above the gain curve's top
+        { waveformL, "Square", 0.0f, 0.0f },
+        { invertR, "on", 0.0f, 0.0f },
+        { syncL, "on", 0.0f, 0.0f },
+        { bypass, "off", 0.0f, 0.0f },
+        { depthL, "nan", 0.0f, 0.0f },
+    };
+
+    QuorlinAudioProcessor processor;
+
+    for (const auto& row : rows)
+        EXPECT_NEAR (processor.getFloatParameter (row.index).getValueForText (juce::String::fromUTF8 (row.text)),
+                     row.expected, row.tolerance)
+            << processor.getFloatParameter (row.index).getName (100) << " \"" << row.text << "\"";
+
+    // Every stage count reads back to itself.
+    for (int n = 1; n <= 32; ++n)
+    {
+        const float v = processor.getFloatParameter (stagesL).getValueForText (juce::String (n));
+        EXPECT_EQ (processor.getFloatParameter (stagesL).getText (v, 100), juce::String (n));
+    }
+
+    setParameter (processor, syncL, 1.0f);
+    EXPECT_EQ (processor.getFloatParameter (rateL).getValueForText ("1/4"), 0.0f);
+}
+
+TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)
+{
+    QuorlinAudioProcessor processor;
+    auto& linked = processor.linkedEngine;
+    auto& separate = processor.separateEngine;
+
+    setParameter (processor, depthL, 0.25f);
+    EXPECT_EQ (linked.getDepthRamp (0).getTarget(), 0.5f);
+    EXPECT_EQ (linked.getDepthRamp (1).getTarget(), 0.5f);
+    EXPECT_EQ (separate.getDepthRamp (0).getTarget(), 0.5f);
+    EXPECT_EQ (separate.getDepthRamp (1).getTarget(), std::sqrt (0.5f)) << "the right side keeps its own";
+
+    setParameter (processor, feedbackR, 0.7f);
+    EXPECT_EQ (separate.getFeedbackRamp (1).getTarget(), 0.7f * 1.98f + (-0.99f));
+    EXPECT_EQ (linked.getFeedbackRamp (1).getTarget(), 0.0f) << "the linked engine follows the left set only";
+
+    setParameter (processor, phaseL, 0.5f);
+    EXPECT_EQ (linked.getPhaseSetting (0), 0.5f);
+    EXPECT_EQ (linked.getPhaseSetting (1), 0.5f);
+    EXPECT_EQ (separate.getPhaseSetting (0), 0.5f);
+    EXPECT_EQ (separate.getPhaseSetting (1), 0.0f);
+    EXPECT_EQ (linked.getLfo (1).getPhaseOffset(), 128);
+
+    setParameter (processor, rateR, 1.0f);
+    EXPECT_EQ (separate.getLfo (1).getRate(), expectedRateHz (1.0f));
+    EXPECT_EQ (linked.getLfo (1).getRate(), expectedRateHz (0.25f));
+
+    // Invert Phase L inverts only the left channel of the linked engine; 0.5 is not enough.
+    setParameter (processor, invertL, 0.5f);
+    EXPECT_FALSE (linked.getInvert (0));
+    setParameter (processor, invertL, 0.51f);
+    EXPECT_TRUE (linked.getInvert (0));
+    EXPECT_FALSE (linked.getInvert (1));
+    EXPECT_TRUE (separate.getInvert (0));
+    EXPECT_FALSE (separate.getInvert (1));
+    setParameter (processor, invertR, 1.0f);
+    EXPECT_TRUE (separate.getInvert (1));
+    EXPECT_FALSE (linked.getInvert (1));
+
+    setParameter (processor, bypass, 0.49f);
+    EXPECT_FALSE (processor.bypassed);
+    setParameter (processor, bypass, 0.5f);
+    EXPECT_TRUE (processor.bypassed);
+}
+
+TEST (ProcessorParameters, StageCountsCoverOneToThirtyTwo)
+{
+    struct Row { float value; int stages; };
+    const Row rows[] = { { 0.0f, 1 }, { 0.5f, 16 }, { 1.0f, 32 }, { 0.03125f, 1 }, { 0.97f, 31 },
+                         { -2.0f, 1 }, { 1.7f, 32 }, { 1.0e30f, 32 }, { notANumber, 1 }, { infinity, 32 }, { -infinity, 1 } };
+
+    QuorlinAudioProcessor processor;
+
+    for (const auto& row : rows)
+    {
+        setParameter (processor, stagesL, row.value);
+        setParameter (processor, stagesR, row.value);
+        EXPECT_EQ (processor.linkedEngine.getStageCount (0), row.stages) << row.value;
+        EXPECT_EQ (processor.linkedEngine.getStageCount (1), row.stages) << row.value;
+        EXPECT_EQ (processor.separateEngine.getStageCount (1), row.stages) << row.value;
+    }
+}
+
+TEST (ProcessorParameters, WaveformValuesSelectFromTheListAndNegativeValuesChangeNothing)
+{
+    struct Row { float value; int entry; int code; };
+    const Row rows[] = {
+        { 0.0f, 0, 0 }, { 0.19f, 0, 0 }, { 0.1901f, 1, 1 }, { 0.39f, 1, 1 }, { 0.4f, 2, 3 },
+        { 0.59f, 2, 3 }, { 0.6f, 3, 2 }, { 0.79f, 4, 7 }, { 0.98f, 4, 7 }, { 0.99f, 5, 4 },
+        { 1.0f, 5, 4 }, { 7.0f, 5, 4 },
+        { -0.1f, 5, 4 },    // negative: the previous row's choice stays
+        { 0.2f, 1, 1 }, { -3.0f, 1, 1 },
+    };
+
+    QuorlinAudioProcessor processor;
+
+    for (const auto& row : rows)
+    {
+        setParameter (processor, waveformR, row.value);
+        EXPECT_EQ (processor.waveformListEntry[1], row.entry) << row.value;
+        EXPECT_EQ (processor.waveformCode[1], row.code) << row.value;
+        EXPECT_EQ (processor.separateEngine.getWaveformCode (1), row.code) << row.value;
+        EXPECT_EQ (processor.waveformCode[0], 0) << "the left side keeps its own";
+    }
+
+    setParameter (processor, waveformL, 0.6f);
+    EXPECT_EQ (processor.linkedEngine.getWaveformCode (0), 2);
+    EXPECT_EQ (processor.linkedEngine.getWaveformCode (1), 2);
+    EXPECT_EQ (processor.separateEngine.getWaveformCode (0), 2);
+}
+
+// Host automation, state and preset files may carry anything.
+TEST (ProcessorParameters, NonFiniteValuesAreStoredAsTheNearestEndAndFiniteOnesAsGiven)
+{
+    struct Row { float given; float stored; };
+    const Row rows[] = { { notANumber, 0.0f }, { infinity, 1.0f }, { -infinity, 0.0f }, { -3.0f, -3.0f }, { 1.0e30f, 1.0e30f }, { 0.3f, 0.3f } };
+
+    QuorlinAudioProcessor processor;
+
+    for (const auto& row : rows)
+    {
+        for (int i = 0; i < numParameters; ++i)
+        {
+            setParameter (processor, i, row.given);
+            EXPECT_EQ (getParameter (processor, i), row.stored) << "parameter " << i << " given " << row.given;
+        }
+    }
+}
+
+TEST (ProcessorParameters, OutOfRangeValuesKeepEveryEngineSettingInItsRange)
+{
+    const float values[] = { notANumber, infinity, -infinity, -3.0f, 1.0e30f, -1.0e30f, 1.5f };
+
+    for (float value : values)
+    {
+        QuorlinAudioProcessor processor;
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            if (i != bypass)
+                setParameter (processor, i, value);
+
+            // Every text can be asked for any value without harm.
+            for (float asked : values)
+                (void) processor.getFloatParameter (i).getText (asked, 100);
+        }
+
+        for (const auto* engine : { &processor.linkedEngine, &processor.separateEngine })
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                EXPECT_GE (engine->getStageCount (c), 1);
+                EXPECT_LE (engine->getStageCount (c), 32);
+                EXPECT_GE (engine->getDepthRamp (c).getTarget(), 0.0f);
+                EXPECT_LE (engine->getDepthRamp (c).getTarget(), 1.0f);
+                EXPECT_GE (engine->getFeedbackRamp (c).getTarget(), -0.99f);
+                EXPECT_LE (engine->getFeedbackRamp (c).getTarget(), 0.99f);
+                EXPECT_GE (engine->getLfo (c).getRate(), 0.0099f);
+                EXPECT_LE (engine->getLfo (c).getRate(), 50.0f);
+                EXPECT_TRUE (std::isfinite (engine->getLfo (c).getPhaseValue()));
+            }
+        }
+
+        for (int side = 0; side < 2; ++side)
+        {
+            EXPECT_GE (processor.waveformListEntry[(size_t) side], 0);
+            EXPECT_LE (processor.waveformListEntry[(size_t) side], 5);
+        }
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            fillSignal (buffer, block);
+            processor.processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "value " << value << " block " << block;
+        }
+
+        // The gains stay within the curve: at most 2 each, so the mix stays bounded.
+        EXPECT_LE (buffer.getMagnitude (0, blockSize), 4.0f) << value;
+    }
+}
+
+// Switching tempo sync off restores the free-running rate at once, even
+// though the Rate value itself has not changed, and tells the host.
+TEST (ProcessorParameters, SyncOffReappliesTheRateAndInformsTheHost)
+{
+    QuorlinAudioProcessor processor;
+    ScriptedPlayHead head;
+    head.set (false, 0.0, 120.0);
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    setParameter (processor, rateL, 0.5f);
+    setParameter (processor, syncL, 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+
+    RecordingListener listener;
+    processor.addListener (&listener);
+    processor.getFloatParameter (syncL).setValueNotifyingHost (0.0f);
+    processor.removeListener (&listener);
+
+    EXPECT_EQ (processor.linkedEngine.getLfo (0).getRate(), expectedRateHz (0.5f));
+    EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), expectedRateHz (0.5f));
+    EXPECT_EQ (processor.separateEngine.getLfo (0).getRate(), expectedRateHz (0.5f));
+    EXPECT_EQ (processor.getFloatParameter (rateL).getText (0.5f, 100), "0.71Hz");
+
+    ASSERT_EQ (listener.changes.size(), 2u);
+    EXPECT_EQ (listener.changes[0].first, rateL) << "the re-applied Rate reaches the host";
+    EXPECT_EQ (listener.changes[0].second, 0.5f);
+    EXPECT_EQ (listener.changes[1].first, syncL);
+}

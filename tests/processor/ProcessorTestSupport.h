@@ -1,0 +1,136 @@
+#pragma once
+
+#include "processor/QuorlinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ProcessorTests
+{
+
+inline constexpr double sampleRate = 48000.0;
+inline constexpr int blockSize = 512;
+
+// Index helpers in the fixed parameter order.
+inline constexpr int rateL = 0, depthL = 1, phaseL = 2, stagesL = 3, feedbackL = 4, waveformL = 5,
+                     invertL = 6, syncL = 7, rateR = 8, depthR = 9, phaseR = 10, stagesR = 11,
+                     feedbackR = 12, waveformR = 13, invertR = 14, syncR = 15, dry = 16, wet = 17,
+                     bypass = 18, numParameters = 19;
+
+inline void setParameter (QuorlinAudioProcessor& processor, int index, float value)
+{
+    processor.getFloatParameter (index).setValue (value);
+}
+
+inline float getParameter (const QuorlinAudioProcessor& processor, int index)
+{
+    return processor.getFloatParameter (index).getValue();
+}
+
+// A transport the test scripts block by block.
+class ScriptedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! available)
+            return {};
+
+        return info;
+    }
+
+    void set (bool playing, double ppq, double bpm = 120.0)
+    {
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setBpm (bpm);
+    }
+
+    void setLoop (bool looping, double start = 0.0, double end = 0.0)
+    {
+        info.setIsLooping (looping);
+        info.setLoopPoints (juce::AudioPlayHead::LoopPoints { start, end });
+    }
+
+    PositionInfo info;
+    bool available = true;
+};
+
+// Deterministic test signal, different on each channel and block.
+inline void fillSignal (juce::AudioBuffer<float>& buffer, int blockNumber)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* data = buffer.getWritePointer (c);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const double t = (double) (blockNumber * buffer.getNumSamples() + i);
+            data[i] = (float) (0.6 * std::sin (t * (0.031 + 0.017 * c)) + 0.3 * std::sin (t * 0.0023 + c));
+        }
+    }
+}
+
+inline bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+// Everything the host state carries, as the bytes the processor writes.
+inline juce::MemoryBlock snapshot (QuorlinAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+// Points HOME elsewhere for one scope.
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const std::string& newHome)
+    {
+        if (const char* old = std::getenv ("HOME"))
+            previous = old;
+
+        ::setenv ("HOME", newHome.c_str(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        ::setenv ("HOME", previous.c_str(), 1);
+    }
+
+private:
+    std::string previous;
+};
+
+// A fresh directory under the test binary's temporary HOME, removed again.
+class ScratchDirectory
+{
+public:
+    ScratchDirectory()
+    {
+        auto pattern = (std::filesystem::path (std::getenv ("HOME")) / "scratch-XXXXXX").string();
+        path = ::mkdtemp (pattern.data()) != nullptr ? pattern : std::string();
+    }
+
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (path, ignored);
+    }
+
+    juce::File file (const juce::String& relative) const  { return juce::File (juce::String (path)).getChildFile (relative); }
+
+    std::string path;
+};
+
+} // namespace ProcessorTests

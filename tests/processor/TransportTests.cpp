@@ -1,0 +1,302 @@
+#include "ProcessorTestSupport.h"
+
+using namespace ProcessorTests;
+
+namespace
+{
+// How an LFO's phase moved over one block: on from where it was, or back at
+// its phase offset (a restart) and on from there.
+enum class Course { continued, restarted, unclear };
+
+const char* describe (Course c)
+{
+    return c == Course::continued ? "continued" : c == Course::restarted ? "restarted" : "unclear";
+}
+
+float circularDistance (float a, float b)
+{
+    const float d = std::fmod (std::abs (a - b), 256.0f);
+    return std::min (d, 256.0f - d);
+}
+
+Course courseOf (const TarnwickHexwyn::Lfo& lfo, float before, int samplesRun)
+{
+    const float advance = (float) samplesRun * lfo.getIncrement();
+    const float after = lfo.getPhase();
+    const bool continued = circularDistance (after, before + advance) < 0.01f;
+    const bool restarted = circularDistance (after, (float) lfo.getPhaseOffset() + advance) < 0.01f;
+
+    if (continued != restarted)
+        return continued ? Course::continued : Course::restarted;
+
+    return Course::unclear;
+}
+
+// At 120 bpm and 48 kHz a beat is 24000 samples; a 512-sample block moves
+// the transport on by 512 / 24000 quarter notes.
+constexpr double beatsPerBlock = (double) blockSize / 24000.0;
+
+class ProcessorTransport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setParameter (processor, rateL, 0.5f);    // "1/4": 2 Hz at 120 bpm
+        setParameter (processor, rateR, 0.5f);
+        setParameter (processor, phaseL, 0.5f);   // offset 128
+        setParameter (processor, phaseR, 0.25f);  // offset 64
+        setParameter (processor, syncL, 1.0f);
+        processor.setPlayHead (&head);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    struct Observed
+    {
+        Course linkedLeft, linkedRight, separateLeft, separateRight;
+    };
+
+    Observed block (bool playing, double ppq, double bpm = 120.0)
+    {
+        head.set (playing, ppq, bpm);
+
+        const auto& linked = processor.linkedEngine;
+        const auto& separate = processor.separateEngine;
+        const float before[] = { linked.getLfo (0).getPhase(), linked.getLfo (1).getPhase(),
+                                 separate.getLfo (0).getPhase(), separate.getLfo (1).getPhase() };
+
+        fillSignal (buffer, blocksRun++);
+        processor.processBlock (buffer, midi);
+
+        // Only the engine of the page runs, so only its LFOs move on.
+        const int linkedRun = processor.page == 2 ? blockSize : 0;
+        const int separateRun = blockSize - linkedRun;
+
+        return { courseOf (linked.getLfo (0), before[0], linkedRun), courseOf (linked.getLfo (1), before[1], linkedRun),
+                 courseOf (separate.getLfo (0), before[2], separateRun), courseOf (separate.getLfo (1), before[3], separateRun) };
+    }
+
+    // Plays `count` blocks on from `from`; returns the last position played.
+    double play (double from, int count)
+    {
+        double ppq = from;
+
+        for (int i = 0; i < count; ++i)
+        {
+            ppq = from + i * beatsPerBlock;
+            const auto seen = block (true, ppq);
+
+            if (processor.page == 2)
+            {
+                EXPECT_EQ (seen.linkedLeft, Course::continued) << "at " << ppq;
+            }
+        }
+
+        return ppq;
+    }
+
+    QuorlinAudioProcessor processor;
+    ScriptedPlayHead head;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+    int blocksRun = 0;
+};
+} // namespace
+
+TEST_F (ProcessorTransport, StartingWhereItStoppedRestartsTheSynchronisedSidesOfBothEngines)
+{
+    for (int i = 0; i < 4; ++i)
+        block (false, 4.0);
+
+    processor.page = 0;
+
+    for (int i = 0; i < 4; ++i)
+        block (false, 4.0);
+
+    const auto seen = block (true, 4.0);
+    EXPECT_EQ (seen.linkedLeft, Course::restarted) << describe (seen.linkedLeft);
+    EXPECT_EQ (seen.linkedRight, Course::restarted) << "the linked engine follows Sync L on both channels";
+    EXPECT_EQ (seen.separateLeft, Course::restarted) << describe (seen.separateLeft);
+    EXPECT_EQ (seen.separateRight, Course::continued) << "Sync R is off";
+}
+
+TEST_F (ProcessorTransport, StartingOneBeatLaterWaitsOneBeatBeforeRestarting)
+{
+    for (int i = 0; i < 3; ++i)
+        block (false, 4.0);
+
+    // 24000 samples of countdown: blocks 0..45 run it down, block 46 restarts.
+    double ppq = 5.0;
+
+    for (int i = 0; i < 46; ++i, ppq += beatsPerBlock)
+        ASSERT_EQ (block (true, ppq).linkedLeft, Course::continued) << "playing block " << i;
+
+    EXPECT_EQ (block (true, ppq).linkedLeft, Course::restarted);
+    EXPECT_EQ (block (true, ppq + beatsPerBlock).linkedLeft, Course::continued);
+}
+
+TEST_F (ProcessorTransport, SteadyPlaybackAndAStoppedTransportNeverRestart)
+{
+    block (false, 4.0);
+    ASSERT_EQ (block (true, 4.0).linkedLeft, Course::restarted);
+
+    const double last = play (4.0 + beatsPerBlock, 60);
+
+    // Once stopped, position changes are no jumps.
+    EXPECT_EQ (block (false, last + beatsPerBlock).linkedLeft, Course::continued);
+
+    for (double ppq : { 9.0, 2.0, 30.0, 0.0 })
+        EXPECT_EQ (block (false, ppq).linkedLeft, Course::continued) << "stopped at " << ppq;
+}
+
+TEST_F (ProcessorTransport, JumpsBackOrMoreThanHalfABeatForwardRestart)
+{
+    struct Row { double jump; bool restarts; };
+    const Row rows[] = { { -2.0, true }, { -0.001, true }, { 0.6, true }, { 0.5, false }, { 0.3, false } };
+
+    block (false, 4.0);
+    ASSERT_EQ (block (true, 4.0).linkedLeft, Course::restarted);
+
+    double base = 10.0;
+
+    for (const auto& row : rows)
+    {
+        // Jumping to a new base restarts; then two steady blocks, then the jump.
+        block (true, base);
+        const double last = play (base + beatsPerBlock, 2);
+        const auto seen = block (true, last + row.jump);
+        EXPECT_EQ (seen.linkedLeft, row.restarts ? Course::restarted : Course::continued) << "jump " << row.jump;
+        EXPECT_EQ (seen.linkedRight, row.restarts ? Course::restarted : Course::continued) << "jump " << row.jump;
+        play (last + row.jump + beatsPerBlock, 2);
+        base += 10.0;
+    }
+}
+
+TEST_F (ProcessorTransport, LoopingBackIsNoJump)
+{
+    head.setLoop (true, 4.0, 8.0);
+    block (false, 4.0);
+    ASSERT_EQ (block (true, 4.0).linkedLeft, Course::restarted) << "starting at the loop start";
+
+    play (7.9, 3);
+    EXPECT_EQ (block (true, 4.0).linkedLeft, Course::continued);
+    play (4.0 + beatsPerBlock, 3);
+
+    head.setLoop (false);
+    EXPECT_EQ (block (true, 2.0).linkedLeft, Course::restarted) << "the same jump without the loop";
+}
+
+TEST_F (ProcessorTransport, OnlySynchronisedSidesRestartOnAJump)
+{
+    struct Row { float syncL, syncR; };
+    const Row rows[] = { { 1.0f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 0.5f, 0.5f } };
+
+    processor.page = 0;
+    block (false, 40.0);
+    double ppq = play (40.0, 3);
+
+    for (const auto& row : rows)
+    {
+        setParameter (processor, syncL, row.syncL);
+        setParameter (processor, syncR, row.syncR);
+        ppq = play (ppq + beatsPerBlock, 2);
+
+        ppq -= 1.0;
+        const auto seen = block (true, ppq);
+        EXPECT_EQ (seen.separateLeft, row.syncL > 0.5f ? Course::restarted : Course::continued) << row.syncL << "/" << row.syncR;
+        EXPECT_EQ (seen.separateRight, row.syncR > 0.5f ? Course::restarted : Course::continued) << row.syncL << "/" << row.syncR;
+    }
+}
+
+TEST_F (ProcessorTransport, SyncedRatesFollowTheNoteTableAndTheTempo)
+{
+    struct Row { float rate; double bpm; float hz; };
+    const Row rows[] = {
+        { 0.5f, 120.0, 2.0f },                   // "1/4"
+        { 0.0f, 120.0, 0.125f },                 // "4 BARS"
+        { 0.1f, 120.0, 0.5f * 0.33333331f },     // "3 BARS"
+        { 1.0f, 120.0, 24.0f },                  // "1/32T"
+        { 0.5f, 90.0, 1.5f },
+    };
+
+    setParameter (processor, syncR, 1.0f);
+
+    for (const auto& row : rows)
+    {
+        setParameter (processor, rateL, row.rate);
+        setParameter (processor, rateR, row.rate);
+        block (true, 4.0, row.bpm);
+
+        EXPECT_EQ (processor.linkedEngine.getLfoRate (0), row.hz) << row.rate << " at " << row.bpm;
+        EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), row.hz);
+        EXPECT_EQ (processor.separateEngine.getLfoRate (0), row.hz);
+        EXPECT_EQ (processor.separateEngine.getLfoRate (1), row.hz);
+    }
+
+    EXPECT_EQ (processor.getFloatParameter (rateL).getText (0.5f, 100), "1/4");
+}
+
+TEST_F (ProcessorTransport, SyncAtExactlyHalfKeepsTheLastRate)
+{
+    block (true, 4.0, 120.0);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+
+    setParameter (processor, syncL, 0.5f);
+    block (true, 4.0 + beatsPerBlock, 90.0);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f) << "neither the free nor the synchronised rate";
+}
+
+TEST_F (ProcessorTransport, WithoutPlayHeadOrTempoSynchronisedLfosKeepTheirRate)
+{
+    block (true, 4.0, 120.0);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+
+    setParameter (processor, rateL, 1.0f);   // "1/32T" once a tempo is known
+
+    processor.setPlayHead (nullptr);
+    block (true, 5.0);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+
+    processor.setPlayHead (&head);
+    head.available = false;
+    block (true, 5.0);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+
+    head.available = true;
+    head.info = {};
+    head.info.setIsPlaying (true);
+    head.info.setPpqPosition (5.0);
+    fillSignal (buffer, 0);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f) << "a position without a tempo";
+
+    for (double bpm : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        block (true, 5.0, bpm);
+        EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f) << bpm;
+    }
+
+    block (true, 5.0, 120.0);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 24.0f);
+}
+
+// Positions no host should send still leave the block processed.
+TEST_F (ProcessorTransport, AbsurdPositionsAreHarmless)
+{
+    const double positions[] = { 1.0e300, -1.0e300, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(), 3.0e9, -3.0e9 };
+
+    for (double ppq : positions)
+    {
+        for (bool playing : { false, true })
+        {
+            block (playing, ppq, 1.0e-300);
+            head.setLoop (true, ppq, ppq);
+            block (playing, ppq);
+            head.setLoop (false);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << ppq;
+        }
+    }
+}
