@@ -30,10 +30,16 @@ float narrowToFloat (double number) noexcept
     return (float) number;
 }
 
-// The editor indexes by page; anything else falls back to the linked page.
-int validPage (int page) noexcept
+// The editor indexes by page: a missing or out-of-range page is the linked
+// one. Read as a number and truncated like an integer; the framework's
+// integer reading overflows on long digit strings.
+int readPage (const juce::XmlElement& xml)
 {
-    return page >= 0 && page <= QuorlinAudioProcessor::linkedPage ? page : QuorlinAudioProcessor::linkedPage;
+    if (! xml.hasAttribute ("Page"))
+        return QuorlinAudioProcessor::linkedPage;
+
+    const double page = xml.getDoubleAttribute ("Page");
+    return page > -1.0 && page < QuorlinAudioProcessor::linkedPage + 1.0 ? (int) page : QuorlinAudioProcessor::linkedPage;
 }
 } // namespace
 
@@ -91,7 +97,7 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     limiterOn = xml->getBoolAttribute ("Limiter", false);
     presetName = xml->getStringAttribute ("Preset");
-    page = validPage (xml->getIntAttribute ("Page", linkedPage));
+    page = readPage (*xml);
 
     applyParameterAttributes (*xml);
 
@@ -157,7 +163,7 @@ void QuorlinAudioProcessor::loadPresetFile (const juce::File& file)
         const juce::ScopedLock lock (getCallbackLock());
 
         limiterOn = xml->getBoolAttribute ("Limiter", false);
-        page = validPage (xml->getIntAttribute ("Page", linkedPage));
+        page = readPage (*xml);
 
         applyParameterAttributes (*xml);
         reapplyRatesThroughEngines();

@@ -22,15 +22,9 @@ Text textUpToZero (const char* data, size_t size) noexcept
     return { data, zero != nullptr ? zero : data + size };
 }
 
-bool isShallow (Text text) noexcept
+bool isValidUtf8 (Text text) noexcept
 {
-    int markup = 0;
-
-    for (const char* p = text.begin; p != text.end; ++p)
-        if (*p == '<' && ++markup > maxMarkupCount)
-            return false;
-
-    return true;
+    return juce::CharPointer_UTF8::isValidString (text.begin, (int) (text.end - text.begin));
 }
 
 bool isSpace (char c) noexcept
@@ -45,83 +39,158 @@ bool isNameChar (char c) noexcept
     return u >= 0x80 || juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
-// The attributes of the root's start tag, counted by a strict reading, or -1
-// when the tag is not well formed up to its closing '>' or "/>".
-int countStartTagAttributes (Text text, const juce::String& tag) noexcept
+class StrictReader
 {
-    const char* const name = tag.toRawUTF8();
-    const auto nameLength = std::strlen (name);
-    const char* p = nullptr;
+public:
+    StrictReader (Text textToRead, const juce::String& tagName)
+        : text (textToRead), tag (tagName.toRawUTF8()), tagLength (std::strlen (tag)) {}
 
-    for (const char* open = text.begin; open != text.end && p == nullptr; ++open)
+    // The attributes of the root's start tag, or -1 unless the start tag is
+    // well formed and the element is empty or closed right after it.
+    int countAttributesOfEmptyRoot()
     {
-        if (*open != '<')
-            continue;
+        if (! findStartTag())
+            return -1;
 
-        const char* q = open + 1;
+        for (int count = 0;; ++count)
+        {
+            skipSpace();
+
+            if (at ("/>"))
+                return count;
+
+            if (at (">"))
+            {
+                ++p;
+                skipSpace();
+                return at ("</") && closesTag (p + 2) ? count : -1;
+            }
+
+            if (! readAttribute())
+                return -1;
+        }
+    }
+
+private:
+    // The first tag that is no comment, declaration or instruction.
+    bool findStartTag()
+    {
+        for (const char* open = text.begin; open != text.end; ++open)
+        {
+            if (*open != '<')
+                continue;
+
+            p = open;
+
+            if (skipPast ("<!--", "-->") || skipPast ("<?", "?>") || skipPast ("<!", ">"))
+            {
+                open = p - 1;
+                continue;
+            }
+
+            ++p;
+            skipSpace();
+
+            if (startsWithTag (p))
+            {
+                p += tagLength;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    bool startsWithTag (const char* q) const
+    {
+        return (size_t) (text.end - q) > tagLength && std::memcmp (q, tag, tagLength) == 0 && ! isNameChar (q[tagLength]);
+    }
+
+    bool closesTag (const char* q) const
+    {
+        if (! startsWithTag (q))
+            return false;
+
+        q += tagLength;
 
         while (q != text.end && isSpace (*q))
             ++q;
 
-        if ((size_t) (text.end - q) > nameLength && std::memcmp (q, name, nameLength) == 0
-             && ! isNameChar (q[nameLength]))
-            p = q + nameLength;
+        return q != text.end && *q == '>';
     }
 
-    if (p == nullptr)
-        return -1;
-
-    const auto skipSpace = [&p, &text]
+    // name = "value" or name = 'value'
+    bool readAttribute()
     {
-        while (p != text.end && isSpace (*p))
-            ++p;
-    };
-
-    for (int count = 0;; ++count)
-    {
-        skipSpace();
-
-        if (p == text.end)
-            return -1;
-
-        if (*p == '>' || (*p == '/' && p + 1 != text.end && p[1] == '>'))
-            return count;
-
-        if (! isNameChar (*p))
-            return -1;
+        if (p == text.end || ! isNameChar (*p))
+            return false;
 
         while (p != text.end && isNameChar (*p))
             ++p;
 
         skipSpace();
 
-        if (p == text.end || *p != '=')
-            return -1;
+        if (! at ("="))
+            return false;
 
         ++p;
         skipSpace();
 
         if (p == text.end || (*p != '"' && *p != '\''))
-            return -1;
+            return false;
 
         const char quote = *p++;
         p = static_cast<const char*> (std::memchr (p, quote, (size_t) (text.end - p)));
 
         if (p == nullptr)
-            return -1;
+            return false;
 
         ++p;
+        return true;
     }
-}
 
-// The parser keeps the attributes read so far when it meets a start tag cut
-// off or broken after them; such a document is refused whole.
-std::unique_ptr<juce::XmlElement> wholeOnly (std::unique_ptr<juce::XmlElement> xml, Text text)
+    // At `opening`: moves p past the next `closing` (or to the end).
+    bool skipPast (const char* opening, const char* closing)
+    {
+        if (! at (opening))
+            return false;
+
+        p += std::strlen (opening);
+
+        while (p != text.end && ! at (closing))
+            ++p;
+
+        if (p != text.end)
+            p += std::strlen (closing);
+
+        return true;
+    }
+
+    bool at (const char* token) const
+    {
+        const auto length = std::strlen (token);
+        return (size_t) (text.end - p) >= length && std::memcmp (p, token, length) == 0;
+    }
+
+    void skipSpace()
+    {
+        while (p != text.end && isSpace (*p))
+            ++p;
+    }
+
+    Text text;
+    const char* tag;
+    size_t tagLength;
+    const char* p = nullptr;
+};
+
+// Checks the text before the full parse: only the root's start tag is read
+// to learn its name, which involves no recursion and no content.
+bool isWholeEmptyElement (Text text, const juce::String& textAsString)
 {
-    if (xml == nullptr || countStartTagAttributes (text, xml->getTagName()) != xml->getNumAttributes())
-        return {};
-
-    return xml;
+    const auto outer = juce::XmlDocument (textAsString).getDocumentElement (true);
+    return outer != nullptr
+        && StrictReader (text, outer->getTagName()).countAttributesOfEmptyRoot() == outer->getNumAttributes();
 }
 } // namespace
 
@@ -141,10 +210,11 @@ std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes)
 
     const auto text = textUpToZero (bytes + headerBytes, (size_t) textBytes);
 
-    if (! isShallow (text))
+    if (! isValidUtf8 (text)
+         || ! isWholeEmptyElement (text, juce::String::fromUTF8 (text.begin, (int) (text.end - text.begin))))
         return {};
 
-    return wholeOnly (juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes), text);
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 
 std::unique_ptr<juce::XmlElement> fromFile (const juce::File& file)
@@ -152,14 +222,17 @@ std::unique_ptr<juce::XmlElement> fromFile (const juce::File& file)
     if (! file.existsAsFile() || file.getSize() > maxFileBytes)
         return {};
 
+    // Text that is not valid UTF-8 is read as Windows-1252 here, so the
+    // parser always gets valid UTF-8; parsing the file directly would hand
+    // it the raw bytes.
     const auto content = file.loadFileAsString();
     const char* utf8 = content.toRawUTF8();
     const auto text = textUpToZero (utf8, std::strlen (utf8));
 
-    if (! isShallow (text))
+    if (! isWholeEmptyElement (text, content))
         return {};
 
-    return wholeOnly (juce::parseXML (content), text);
+    return juce::parseXML (content);
 }
 
 } // namespace SettingsDocument
