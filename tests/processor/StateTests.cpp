@@ -201,6 +201,8 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
         { { { "Limiter", "true" }, { "Page", "0" } }, true, 0, false },
         { { { "Page", "7" } }, false, 2, false },
         { { { "Page", "-1" } }, false, 2, false },
+        { { { "Page", "1.9" } }, false, 1, false },
+        { { { "Page", "99999999999999999999" } }, false, 2, false },
         { { { "Page", "abc" } }, false, 0, false },
         { { { "lock3", "1" } }, false, 2, true },
     };
@@ -301,8 +303,16 @@ TEST (ProcessorHostState, BadBlobsChangeNothing)
     blobs.push_back ({ "start tag cut off", frameText ("<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"0.5\"") });
     blobs.push_back ({ "zero inside", frameText (juce::String ("<Quorlin2_SETTINGS RateL=\"0.5\"") + juce::String::charToString (1) + " />") });
     static_cast<char*> (blobs.back().second.getData())[8 + 30] = 0;
+    blobs.push_back ({ "instruction before text inside", frameText ("<Quorlin2_SETTINGS RateL=\"0.5\"><?x?>t</Quorlin2_SETTINGS>") });
     blobs.push_back ({ "unclosed", frameText ("<Quorlin2_SETTINGS RateL=\"0.5\">") });
     blobs.push_back ({ "unquoted value", frameText ("<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=0.5 PhaseL=\"0.5\"/>") });
+    // A lead byte without its continuation bytes: the parser steps over the
+    // three bytes it announces unchecked (here "?> ", so it still finds the
+    // element; at the end of the text it reads outside the blob). Refused
+    // however the rest reads.
+    const auto settings = element (fullAttributes()).toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    blobs.push_back ({ "malformed UTF-8", frameText ("<?ab" + juce::String::charToString (1) + "?>   " + settings) });
+    static_cast<char*> (blobs.back().second.getData())[8 + 4] = (char) 0xf1;
     blobs.push_back ({ "not XML", frameText ("Quorlin2_SETTINGS RateL=0.5") });
 
     juce::String nested;
@@ -512,6 +522,21 @@ TEST_F (ProcessorPresetFiles, LimiterBeforeTheParametersRestoresOnlyLimiterAndPa
     EXPECT_EQ (getParameter (processor, depthR), documentValue (depthR));
 }
 
+TEST_F (ProcessorPresetFiles, DeclarationsCommentsAndAClosingTagAreAccepted)
+{
+    const auto settings = element (fullAttributes()).toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    const auto file = scratch.file ("Hand made.atp");
+    const std::string content = "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- <Quorlin2_SETTINGS RateL=\"0.9\"/> -->\n"
+                                + settings.replace ("/>", "></Quorlin2_SETTINGS >").toStdString() + "\n";
+    ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+
+    QuorlinAudioProcessor processor;
+    processor.loadPresetFile (file);
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (getParameter (processor, i), documentValue (i)) << attributeNames[i];
+}
+
 TEST_F (ProcessorPresetFiles, BadFilesChangeNothing)
 {
     QuorlinAudioProcessor donor;
@@ -524,6 +549,8 @@ TEST_F (ProcessorPresetFiles, BadFilesChangeNothing)
     contents.push_back ({ "blank", "  \r\n\t " });
     contents.push_back ({ "header only", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" });
     contents.push_back ({ "malformed", "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=0.5/>" });
+    contents.push_back ({ "instruction before text inside", "<Quorlin2_SETTINGS RateL=\"0.5\"><?x?>t</Quorlin2_SETTINGS>" });
+    contents.push_back ({ "child element", "<Quorlin2_SETTINGS RateL=\"0.5\"><a/></Quorlin2_SETTINGS>" });
     contents.push_back ({ "unclosed", "<Quorlin2_SETTINGS RateL=\"0.5\">" });
     contents.push_back ({ "broken in the middle", goodBytes.substr (0, goodBytes.find ("Stages")) + "StagesL=0.5 />" });
 
