@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a
+# number of seconds (argument 1, default 45) on a copy of its seed corpus, so
+# the corpus in the repository is never written. Fails when any target finds
+# a crash; the crashing inputs are kept in build-fuzz/artifacts/<target>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-45}"
+
+# One target per line: executable name, then its seed folder under fuzz/corpus.
+targets=(
+    "quorlin_fuzz_state state"
+    "quorlin_fuzz_preset preset"
+)
+
+names=()
+for entry in "${targets[@]}"; do
+    names+=("${entry%% *}")
+done
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF -DQUORLIN_BENCH=OFF
+cmake --build build-fuzz --target "${names[@]}"
+
+# Undefined behaviour counts as a crash too.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The targets make their stand-in HOME under TMPDIR; libFuzzer's exit skips
+# their own clean-up, so it goes with the work folder.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+
+failed=()
+for entry in "${targets[@]}"; do
+    read -r name seeds <<<"$entry"
+    corpus="$work/$name"
+    artifacts="build-fuzz/artifacts/$name"
+    mkdir -p "$corpus" "$artifacts"
+    cp -R "fuzz/corpus/$seeds/." "$corpus/"
+
+    echo "== $name: ${seconds}s"
+    if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$artifacts/" "$corpus"; then
+        failed+=("$name")
+    fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Fuzzing found crashes in: ${failed[*]} (inputs in build-fuzz/artifacts/)"
+    exit 1
+fi
+
+echo "Fuzzing found no crash."
