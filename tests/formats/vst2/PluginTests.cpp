@@ -476,6 +476,15 @@ TEST (vst2Plugin, BadHostInputIsHarmless)
         for (VstInt32 index : { 0, 1, -1 })
             plugin->dispatch (opcode, index, opcode == effSetChunk ? 100 : 0, nullptr);
 
+    // Texts from the host that are not well-formed UTF-8 (a lead byte that
+    // promises more bytes than the text holds) are read within the text.
+    for (const char* text : { "\xf4", "1\xe2\x82", "\xc0\xaf", "abc\xff" })
+    {
+        std::vector<char> exact (text, text + std::strlen (text) + 1);
+        plugin->dispatch (effSetProgramName, 0, 0, exact.data());
+        EXPECT_EQ (plugin->dispatch (effString2Parameter, 1, 0, exact.data()), 1);
+    }
+
     // Opcodes outside every range answer 0.
     for (VstInt32 opcode : { -1, 80, 81, 1000, std::numeric_limits<VstInt32>::min(), std::numeric_limits<VstInt32>::max() })
         EXPECT_EQ (plugin->dispatch (opcode, 0, 0, nullptr), 0) << opcode;
