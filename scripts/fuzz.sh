@@ -12,6 +12,7 @@ seconds="${1:-45}"
 targets=(
     "quorlin_fuzz_state state"
     "quorlin_fuzz_preset preset"
+    "quorlin_fuzz_vst2 vst2"
 )
 
 names=()

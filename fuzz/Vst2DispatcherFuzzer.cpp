@@ -1,0 +1,197 @@
+// Drives one plug-in instance through its VST2 record with a sequence of
+// host calls decoded from the input: every dispatcher opcode (in and out of
+// range) with the argument kinds the protocol gives it, parameters, chunks,
+// speaker arrangements, blocks of any length and a transport of any values.
+
+#include "FuzzSupport.h"
+
+#include "formats/vst2/JuceVSTWrapper.h"
+#include "processor/QuorlinAudioProcessor.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <vector>
+
+namespace
+{
+VstTimeInfo timeInfo {};
+bool timeInfoAvailable = true;
+
+VstIntPtr fuzzHost (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion: return kVstVersion;
+        case audioMasterGetTime: return timeInfoAvailable ? reinterpret_cast<VstIntPtr> (&timeInfo) : 0;
+        default:                 return 0;
+    }
+}
+
+// A speaker arrangement record with room for the channels it claims.
+struct Arrangement
+{
+    std::vector<char> storage;
+
+    explicit Arrangement (VstInt32 numChannels)
+        : storage (getSpeakerArrangementSize (std::max (0, numChannels)))
+    {
+        get()->numChannels = numChannels;
+    }
+
+    VstSpeakerArrangement* get() { return reinterpret_cast<VstSpeakerArrangement*> (storage.data()); }
+};
+
+void callDispatcher (JuceVSTWrapper& wrapper, FuzzedDataProvider& data)
+{
+    const auto opcode = data.ConsumeIntegralInRange<VstInt32> (-2, 82);
+    const auto index = data.ConsumeBool() ? data.ConsumeIntegralInRange<VstInt32> (-2, 24) : data.ConsumeIntegral<VstInt32>();
+    const bool nullPointer = data.ConsumeBool();
+
+    std::array<char, 1024> buffer {};
+    void* ptr = nullPointer ? nullptr : buffer.data();
+    VstIntPtr value = data.ConsumeIntegralInRange<VstIntPtr> (-4, 4);
+    float opt = data.ConsumeFloatingPoint<float>();
+
+    switch (opcode)
+    {
+        case effClose:
+            return;   // only at the end, through the record, which deletes the instance
+
+        case effSetProgramName:
+        case effString2Parameter:
+        case effCanDo:
+        {
+            const auto text = data.ConsumeRandomLengthString (64);
+            wrapper.dispatcher (opcode, index, value, nullPointer ? nullptr : const_cast<char*> (text.c_str()), opt);
+            return;
+        }
+
+        case effGetChunk:
+        {
+            void* chunk = nullptr;
+            const auto size = wrapper.dispatcher (opcode, index, value, nullPointer ? nullptr : &chunk, opt);
+            if (chunk != nullptr && size > 0)
+                wrapper.dispatcher (effSetChunk, 0, size, chunk, 0.0f);
+            return;
+        }
+
+        case effSetChunk:
+        {
+            auto bytes = data.ConsumeBytes<char> (data.ConsumeIntegralInRange<size_t> (0, 4096));
+            const auto size = bytes.empty() ? data.ConsumeIntegral<VstInt32>() : (VstInt32) bytes.size();
+            wrapper.dispatcher (opcode, index, size, bytes.empty() ? nullptr : bytes.data(), opt);
+            return;
+        }
+
+        case effSetSpeakerArrangement:
+        {
+            Arrangement in (data.ConsumeIntegralInRange<VstInt32> (-2, 8));
+            Arrangement out (data.ConsumeIntegralInRange<VstInt32> (-2, 8));
+            wrapper.dispatcher (opcode, index, data.ConsumeBool() ? reinterpret_cast<VstIntPtr> (in.get()) : 0,
+                                nullPointer ? nullptr : out.get(), opt);
+            return;
+        }
+
+        case effGetSpeakerArrangement:
+        {
+            VstSpeakerArrangement* in = nullptr;
+            VstSpeakerArrangement* out = nullptr;
+            wrapper.dispatcher (opcode, index, data.ConsumeBool() ? reinterpret_cast<VstIntPtr> (&in) : 0,
+                                nullPointer ? nullptr : &out, opt);
+            return;
+        }
+
+        case effEditGetRect:
+        {
+            ERect* rect = nullptr;
+            wrapper.dispatcher (opcode, index, value, nullPointer ? nullptr : &rect, opt);
+            return;
+        }
+
+        case effEditOpen:
+            wrapper.dispatcher (opcode, index, value, nullptr, opt);   // no parent window here
+            return;
+
+        case effSetBlockSize:
+            wrapper.dispatcher (opcode, index, data.ConsumeIntegralInRange<VstIntPtr> (-8, 5000), ptr, opt);
+            return;
+
+        case effMainsChanged:
+            wrapper.dispatcher (opcode, index, data.ConsumeBool() ? 1 : 0, ptr, opt);
+            return;
+
+        default:
+            wrapper.dispatcher (opcode, index, value, ptr, opt);
+            return;
+    }
+}
+
+void processBlock (AEffect* effect, FuzzedDataProvider& data, std::vector<float>& left, std::vector<float>& right)
+{
+    const int frames = data.ConsumeIntegralInRange<int> (-2, 3000);
+    const size_t length = (size_t) std::max (frames, 0);
+    left.assign (length, data.ConsumeFloatingPoint<float>());
+    right.assign (length, data.ConsumeFloatingPointInRange<float> (-1.0f, 1.0f));
+
+    float* channels[] = { left.data(), right.data() };
+
+    if (data.ConsumeBool())
+    {
+        effect->processReplacing (effect, channels, channels, frames);   // in place
+    }
+    else
+    {
+        std::vector<float> outLeft (length), outRight (length);
+        float* outs[] = { outLeft.data(), outRight.data() };
+        effect->processReplacing (effect, channels, outs, frames);
+    }
+}
+
+void changeTransport (FuzzedDataProvider& data)
+{
+    timeInfoAvailable = data.ConsumeBool();
+    timeInfo.samplePos = data.ConsumeFloatingPoint<double>();
+    timeInfo.sampleRate = data.ConsumeFloatingPoint<double>();
+    timeInfo.ppqPos = data.ConsumeFloatingPoint<double>();
+    timeInfo.tempo = data.ConsumeFloatingPoint<double>();
+    timeInfo.barStartPos = data.ConsumeFloatingPoint<double>();
+    timeInfo.cycleStartPos = data.ConsumeFloatingPoint<double>();
+    timeInfo.cycleEndPos = data.ConsumeFloatingPoint<double>();
+    timeInfo.nanoSeconds = data.ConsumeFloatingPoint<double>();
+    timeInfo.timeSigNumerator = data.ConsumeIntegral<VstInt32>();
+    timeInfo.timeSigDenominator = data.ConsumeIntegral<VstInt32>();
+    timeInfo.flags = data.ConsumeIntegral<VstInt32>();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
+{
+    getFuzzHome();
+
+    FuzzedDataProvider data (bytes, size);
+    timeInfo = {};
+    timeInfo.tempo = 120.0;
+    timeInfo.flags = kVstTempoValid | kVstPpqPosValid;
+    timeInfoAvailable = true;
+
+    auto* wrapper = new JuceVSTWrapper (fuzzHost, std::make_unique<QuorlinAudioProcessor>());
+    AEffect* effect = wrapper->getAeffect();
+
+    std::vector<float> left, right;
+
+    for (int step = 0; step < 48 && data.remaining_bytes() > 0; ++step)
+    {
+        switch (data.ConsumeIntegralInRange<int> (0, 4))
+        {
+            case 0: callDispatcher (*wrapper, data); break;
+            case 1: effect->setParameter (effect, data.ConsumeIntegralInRange<VstInt32> (-2, 21), data.ConsumeFloatingPoint<float>()); break;
+            case 2: effect->getParameter (effect, data.ConsumeIntegral<VstInt32>()); break;
+            case 3: processBlock (effect, data, left, right); break;
+            case 4: changeTransport (data); break;
+        }
+    }
+
+    effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+    return 0;
+}
