@@ -2,6 +2,7 @@
 
 #include "formats/vst2/JuceVSTWrapper.h"
 #include "processor/QuorlinAudioProcessor.h"
+#include "tests/support/ScriptedPlayHead.h"
 
 #include <array>
 
@@ -32,22 +33,6 @@ VstIntPtr benchmarkHost (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, 
     }
 }
 
-// The same transport, handed to the processor directly.
-class StoppedPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setPpqPosition (0.0);
-        info.setPpqPositionOfLastBarStart (0.0);
-        info.setIsPlaying (false);
-        return info;
-    }
-};
-
 struct Signal
 {
     juce::AudioBuffer<float> input { 2, blockSize }, output { 2, blockSize };
@@ -71,7 +56,8 @@ void setStages (juce::AudioProcessor& processor, float value)
 void ProcessorDirect (benchmark::State& state)
 {
     QuorlinAudioProcessor processor;
-    StoppedPlayHead playHead;
+    ScriptedPlayHead playHead;   // the same stopped transport
+    playHead.set (false, 0.0, 120.0);
     processor.setPlayHead (&playHead);
     setStages (processor, (float) state.range (0) / 100.0f);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QuorlinAudioProcessor.h"
+#include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -33,35 +34,6 @@ inline float getParameter (const QuorlinAudioProcessor& processor, int index)
 {
     return processor.getFloatParameter (index).getValue();
 }
-
-// A transport the test scripts block by block.
-class ScriptedPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! available)
-            return {};
-
-        return info;
-    }
-
-    void set (bool playing, double ppq, double bpm = 120.0)
-    {
-        info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
-        info.setBpm (bpm);
-    }
-
-    void setLoop (bool looping, double start = 0.0, double end = 0.0)
-    {
-        info.setIsLooping (looping);
-        info.setLoopPoints (juce::AudioPlayHead::LoopPoints { start, end });
-    }
-
-    PositionInfo info;
-    bool available = true;
-};
 
 // Deterministic test signal, different on each channel and block.
 inline void fillSignal (juce::AudioBuffer<float>& buffer, int blockNumber)

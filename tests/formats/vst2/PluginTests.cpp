@@ -4,6 +4,7 @@
 #include "Vst2Host.h"
 #include "processor/QuorlinAudioProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -84,24 +85,6 @@ bool allFinite (const StereoSignal& s)
     return true;
 }
 
-// The transport that vst2host reports by default: stopped at 0, 120 bpm, 4/4.
-class StoppedPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setPpqPosition (0.0);
-        info.setPpqPositionOfLastBarStart (0.0);
-        info.setLoopPoints (LoopPoints { 0.0, 0.0 });
-        info.setTimeInSamples (0);
-        info.setTimeInSeconds (0.0);
-        info.setIsPlaying (false);
-        return info;
-    }
-};
 } // namespace
 
 TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
@@ -275,7 +258,8 @@ TEST (vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
     plugin->start (sampleRate, blockSize);
 
     QuorlinAudioProcessor processor;
-    StoppedPlayHead playHead;
+    ScriptedPlayHead playHead;   // what vst2host reports: stopped at 0, 120 bpm
+    playHead.set (false, 0.0, 120.0);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
