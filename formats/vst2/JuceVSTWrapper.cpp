@@ -175,10 +175,6 @@ VstIntPtr JuceVSTWrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr
 }
 
 //==============================================================================
-void JuceVSTWrapper::open()
-{
-}
-
 void JuceVSTWrapper::close()
 {
     // A host may close a running instance without suspending it first.

@@ -37,7 +37,6 @@ public:
     VstIntPtr dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     // Message thread.
-    void open() override;
     void close() override;
     void suspend() override;
     void resume() override;
