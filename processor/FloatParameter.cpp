@@ -1,6 +1,7 @@
 #include "FloatParameter.h"
 
 #include "LfoTables.h"
+#include "NumberText.h"
 #include "ParameterTable.h"
 #include "QuorlinAudioProcessor.h"
 
@@ -321,7 +322,7 @@ juce::String FloatParameter::getGlobalText (float v) const
 
 float FloatParameter::getValueForText (const juce::String& text) const
 {
-    const float number = text.getFloatValue();
+    const float number = readLeadingFloat (text);
     float v = 0.0f;
 
     if (index < dry)

@@ -2,6 +2,7 @@
 
 #include "QuorlinAudioProcessor.h"
 
+#include "NumberText.h"
 #include "SettingsDocument.h"
 
 #include <limits>
@@ -15,21 +16,6 @@ juce::String attributeNameOf (const FloatParameter& parameter)
     return parameter.getName (1024).removeCharacters (" ");
 }
 
-// Narrows without overflow: a number beyond float range becomes infinite,
-// which the parameter then treats as the nearest end of its range.
-float narrowToFloat (double number) noexcept
-{
-    constexpr double largest = (double) std::numeric_limits<float>::max();
-
-    if (number > largest)
-        return std::numeric_limits<float>::infinity();
-
-    if (number < -largest)
-        return -std::numeric_limits<float>::infinity();
-
-    return (float) number;
-}
-
 // The editor indexes by page: a missing or out-of-range page is the linked
 // one. Read as a number and truncated like an integer; the framework's
 // integer reading overflows on long digit strings.
@@ -38,7 +24,7 @@ int readPage (const juce::XmlElement& xml)
     if (! xml.hasAttribute ("Page"))
         return QuorlinAudioProcessor::linkedPage;
 
-    const double page = xml.getDoubleAttribute ("Page");
+    const double page = readLeadingNumber (xml.getStringAttribute ("Page"));
     return page > -1.0 && page < QuorlinAudioProcessor::linkedPage + 1.0 ? (int) page : QuorlinAudioProcessor::linkedPage;
 }
 } // namespace
@@ -61,7 +47,7 @@ void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xm
             continue;
 
         parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (narrowToFloat (xml.getAttributeValue (i).getDoubleValue()));
+        parameter.setValueNotifyingHost (readLeadingFloat (xml.getAttributeValue (i)));
         parameter.endChangeGesture();
     }
 }

@@ -184,6 +184,8 @@ TEST (ProcessorParameters, TextsReadBackAsTheInverseMappings)
         { syncL, "on", 0.0f, 0.0f },
         { bypass, "off", 0.0f, 0.0f },
         { depthL, "nan", 0.0f, 0.0f },
+        { depthL, "5e99999999999%", 1.0f, 0.0f },    // an exponent too long to count
+        { depthL, "5e-99999999999%", 0.0f, 0.0f },
     };
 
     QuorlinAudioProcessor processor;

@@ -203,6 +203,7 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
         { { { "Page", "-1" } }, false, 2, false },
         { { { "Page", "1.9" } }, false, 1, false },
         { { { "Page", "99999999999999999999" } }, false, 2, false },
+        { { { "Page", "1e99999999999999" } }, false, 2, false },
         { { { "Page", "abc" } }, false, 0, false },
         { { { "lock3", "1" } }, false, 2, true },
     };
@@ -342,6 +343,7 @@ struct OutsideValue { const char* text; float stored; };
 const OutsideValue outsideValues[] = {
     { "nan", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e40", 1.0f }, { "-1e40", 0.0f },
     { "-3", -3.0f }, { "abc", 0.0f }, { "", 0.0f }, { "0.25abc", 0.25f },
+    { "1e4555555555555555555", 1.0f }, { "1e-4555555555555555555", 0.0f }, { "5e0000000000000000000001", 50.0f },
 };
 
 void expectSafeToRun (QuorlinAudioProcessor& processor, const char* context)
