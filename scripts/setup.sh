@@ -11,6 +11,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    fonts-liberation
     ardour
 )
 
