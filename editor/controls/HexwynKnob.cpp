@@ -1,0 +1,372 @@
+#include "HexwynKnob.h"
+
+#include "LockMenu.h"
+#include "editor/artwork/EmbeddedImages.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int labelHeight = 16;
+constexpr int bubbleDistance = 15;
+constexpr int bubbleArrowLength = 10;
+}
+
+//==============================================================================
+HexwynKnob::PopupDisplayComponent::PopupDisplayComponent (HexwynKnob& ownerToUse, float alphaToUse)
+    : owner (ownerToUse),
+      font (ownerToUse.getLookAndFeel().getSliderPopupFont (ownerToUse)),
+      alpha (alphaToUse)
+{
+    setAlwaysOnTop (true);
+    setAllowedPlacement (ownerToUse.getLookAndFeel().getSliderPopupPlacement (ownerToUse));
+    setLookAndFeel (&ownerToUse.getLookAndFeel());
+    setAlpha (alphaToUse);
+}
+
+void HexwynKnob::PopupDisplayComponent::getContentSize (int& width, int& height)
+{
+    width = font.getStringWidth (text) + 18;
+    height = (int) (font.getHeight() * 1.6f);
+}
+
+void HexwynKnob::PopupDisplayComponent::paintContent (juce::Graphics& g, int width, int height)
+{
+    g.setFont (font);
+    g.setColour (owner.findColour (juce::TooltipWindow::textColourId, true));
+    g.drawFittedText (text, 0, 0, width, height, juce::Justification::centred, 1);
+}
+
+void HexwynKnob::PopupDisplayComponent::timerCallback()
+{
+    stopTimer();
+    owner.popup.reset();   // deletes this bubble; nothing may follow
+}
+
+//==============================================================================
+HexwynKnob::HexwynKnob()
+    : unlockItemIcon (EmbeddedImages::decode (EmbeddedImages::unlockItemIcon)),
+      lockItemIcon (EmbeddedImages::decode (EmbeddedImages::lockItemIcon)),
+      labelFont ("HexwynKnob", 14.0f, juce::Font::plain)
+{
+}
+
+HexwynKnob::~HexwynKnob()
+{
+    stopTimer();
+
+    if (popup != nullptr)
+        popup->setLookAndFeel (nullptr);
+
+    popup.reset();
+    valueLabel.removeMouseListener (this);
+    valueLabel.removeListener (this);
+}
+
+void HexwynKnob::setParameter (juce::AudioProcessorParameter* newParameter)
+{
+    if (newParameter == nullptr)
+        return;
+
+    parameter = newParameter;
+    idleText = parameter->getName (12);
+
+    if (showNameWhenIdle && ! isPointerOverKnobOrLabel() && ! valueLabel.isBeingEdited())
+        valueLabel.setText (idleText, juce::dontSendNotification);
+}
+
+void HexwynKnob::setKnobRange (double minimum, double maximum, double interval)
+{
+    setRange (minimum, maximum, interval);
+    valueSpan = getMaximum() - getMinimum();
+}
+
+void HexwynKnob::rebuildMenu()
+{
+    menu.clear();
+
+    if (midiLearnEnabled)
+    {
+        menu.addSectionHeader ("MIDI Learn");
+
+        if (midiLearning)
+        {
+            menu.addItem (5, "Learning...", false);
+            menu.addItem (6, "Stop Learning");
+        }
+        else
+        {
+            menu.addItem (5, "Learn...");
+        }
+
+        if (midiCcAssigned)
+            menu.addItem (7, "Remove CC");
+
+        menu.addSeparator();
+    }
+
+    if (randomizerMenuEnabled)
+        LockMenu::addRandomizerSection (menu, randomLocked, LockMenu::knobIds, lockItemIcon, unlockItemIcon,
+                                        ! midiLearnEnabled);
+}
+
+void HexwynKnob::handleMenuResult (int id)
+{
+    switch (id)
+    {
+        case 1:  randomLocked = true;  sendActionMessage ("lockUpdate"); break;
+        case 2:  randomLocked = false; sendActionMessage ("lockUpdate"); break;
+        case 3:  sendActionMessage ("lockAll"); break;
+        case 4:  sendActionMessage ("unLockAll"); break;
+        case 5:  midiLearning = true; break;
+        case 6:  midiLearning = false; break;
+        case 7:  midiCcAssigned = false; break;
+        default: break;
+    }
+
+    if (id != 0)
+        rebuildMenu();
+}
+
+void HexwynKnob::setFilmstrip (const juce::Image& image, int numFrames, bool framesSideBySide)
+{
+    filmstrip = image;
+
+    if (image.isValid())
+    {
+        // A strip is at least one frame, whatever count is passed.
+        frameCount = juce::jmax (1, numFrames);
+        lastFrame = frameCount - 1;
+        horizontalFrames = framesSideBySide ? 1 : 0;
+
+        if (framesSideBySide)
+        {
+            frameHeight = image.getHeight();
+            frameWidth = image.getWidth() / frameCount;
+        }
+        else
+        {
+            frameHeight = image.getHeight() / frameCount;
+            frameWidth = image.getWidth();
+        }
+    }
+    else
+    {
+        frameCount = 0;
+        lastFrame = 0;
+    }
+
+    if (displayMode != 0)
+    {
+        valueLabel.setVisible (false);
+    }
+    else
+    {
+        addAndMakeVisible (valueLabel);
+        valueLabel.setFont (labelFont);
+        valueLabel.setJustificationType (juce::Justification::centred);
+        valueLabel.setText (idleText, juce::dontSendNotification);
+        valueLabel.setEditable (false, true, false);
+        valueLabel.removeListener (this);
+        valueLabel.addListener (this);
+        valueLabel.removeMouseListener (this);
+        valueLabel.addMouseListener (this, true);
+    }
+
+    repaint();
+}
+
+void HexwynKnob::setKnobBounds (int x, int y, int extraWidth, int newLabelX, int newLabelY)
+{
+    if (displayMode != 0)
+    {
+        setBounds (x, y, frameWidth, frameHeight);
+        return;
+    }
+
+    imageOffsetX = (float) extraWidth * 0.5f;
+    labelX = (float) newLabelX;
+    labelY = (float) newLabelY;
+    setBounds (x, y, extraWidth + frameWidth, (int) ((float) (frameHeight + 16) + labelY));
+    valueLabel.setBounds ((int) labelX, (int) ((float) frameHeight + labelY), getWidth(), labelHeight);
+}
+
+int HexwynKnob::getFrameIndex() const
+{
+    const double proportion = (getValue() - getMinimum()) / valueSpan;
+
+    // Values from hosts and state files are not clamped on their way here:
+    // NaN (and anything at or below the minimum) shows the first frame, and
+    // anything at or beyond the maximum the last.
+    if (! (proportion > 0.0))
+        return 0;
+
+    if (proportion >= 1.0)
+        return lastFrame;
+
+    return juce::jlimit (0, lastFrame, (int) ((double) lastFrame * proportion));
+}
+
+void HexwynKnob::paint (juce::Graphics& g)
+{
+    if (! filmstrip.isValid() || frameCount <= 0)
+        return;
+
+    g.drawImage (filmstrip, (int) imageOffsetX, 0, frameWidth, frameHeight,
+                 0, getFrameIndex() * frameHeight, frameWidth, frameHeight, false);
+}
+
+juce::String HexwynKnob::getTextFromValue (double value)
+{
+    if (parameter == nullptr)
+        return "na";
+
+    return parameter->getText ((float) value, 4);
+}
+
+void HexwynKnob::labelTextChanged (juce::Label*)
+{
+    const double value = parameter != nullptr ? (double) parameter->getValueForText (valueLabel.getText()) : 0.0;
+    setValue (value, juce::sendNotification);
+
+    if (! showNameWhenIdle)
+        valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
+}
+
+void HexwynKnob::editorShown (juce::Label*, juce::TextEditor&)
+{
+    valueLabel.setBounds ((int) ((float) (getWidth() / 2 - labelEditWidth / 2) + labelX),
+                          (int) ((float) frameHeight + labelY), labelEditWidth, labelHeight);
+}
+
+void HexwynKnob::editorHidden (juce::Label*, juce::TextEditor&)
+{
+    valueLabel.setBounds ((int) labelX, (int) ((float) frameHeight + labelY), getWidth(), labelHeight);
+    startTimer (50);
+}
+
+bool HexwynKnob::isPointerOverKnobOrLabel()
+{
+    return isMouseOverOrDragging (false) || valueLabel.isMouseOver (true);
+}
+
+void HexwynKnob::timerCallback()
+{
+    if (valueLabel.isBeingEdited())
+    {
+        stopTimer();
+        return;
+    }
+
+    if (isPointerOverKnobOrLabel())
+    {
+        valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
+        return;
+    }
+
+    if (showNameWhenIdle)
+        valueLabel.setText (idleText, juce::dontSendNotification);
+
+    stopTimer();
+}
+
+//==============================================================================
+void HexwynKnob::mouseEnter (const juce::MouseEvent&)
+{
+    if (displayMode == 0)
+        startTimer (200);
+
+    sendActionMessage ("HexwynKnobName");
+}
+
+void HexwynKnob::mouseExit (const juce::MouseEvent&)
+{
+    if (displayMode == 0 && ! valueLabel.isBeingEdited())
+        startTimer (450);
+}
+
+void HexwynKnob::mouseDown (const juce::MouseEvent& e)
+{
+    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+
+    if (mods.isAltDown())
+    {
+        juce::Slider::mouseDoubleClick (e.getEventRelativeTo (this));
+        return;
+    }
+
+    if (LockMenu::isPopupMenuClick (mods))
+    {
+        if (randomizerMenuEnabled)
+            LockMenu::showAsync (menu, *this, [this] (int id) { handleMenuResult (id); });
+
+        return;
+    }
+
+    if (displayMode == 1)
+        showBubble (getTextFromValue (getValue()));
+
+    juce::Slider::mouseDown (e.getEventRelativeTo (this));
+}
+
+void HexwynKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (displayMode == 1 && popup != nullptr)
+        placeBubble (getTextFromValue (getValue()));
+    else if (displayMode == 0)
+        valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
+
+    juce::Slider::mouseDrag (e.getEventRelativeTo (this));
+}
+
+void HexwynKnob::mouseUp (const juce::MouseEvent& e)
+{
+    if (displayMode == 1 && popup != nullptr)
+        popup->startTimer (50);
+
+    juce::Slider::mouseUp (e.getEventRelativeTo (this));
+}
+
+void HexwynKnob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // A double click on the label opens its text editor instead.
+    if (e.eventComponent == this)
+        juce::Slider::mouseDoubleClick (e);
+}
+
+void HexwynKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (displayMode == 0)
+        valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
+
+    juce::Slider::mouseWheelMove (e.getEventRelativeTo (this), wheel);
+
+    if (displayMode == 1)
+    {
+        if (popup == nullptr)
+            showBubble ({});
+
+        placeBubble (getTextFromValue (getValue()));
+        popup->startTimer (500);
+    }
+}
+
+void HexwynKnob::showBubble (const juce::String& text)
+{
+    popup.reset();
+    popup = std::make_unique<PopupDisplayComponent> (*this, popupAlpha);
+    popup->setAllowedPlacement (popupPlacement);
+
+    if (popupParent != nullptr)
+        popupParent->addChildComponent (*popup);
+
+    popup->setVisible (true);
+    placeBubble (text);
+}
+
+void HexwynKnob::placeBubble (const juce::String& text)
+{
+    popup->text = text;
+    popup->setPosition (this, bubbleDistance, bubbleArrowLength);
+    popup->repaint();
+}

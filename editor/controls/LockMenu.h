@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The randomizer section that knobs, image buttons and value boxes offer on
+// a right click, and the one safe way their menus report back.
+namespace LockMenu
+{
+struct ItemIds
+{
+    int lock, unlock, lockAll, unlockAll;
+};
+
+// Knobs use 1 to 4; image buttons and value boxes 4 to 7.
+inline constexpr ItemIds knobIds { 1, 2, 3, 4 };
+inline constexpr ItemIds controlIds { 4, 5, 6, 7 };
+
+// Appends: the "Randomizer" header; "Unlock Random" with the closed padlock
+// while locked, else "Lock Random" with the open one; optionally a separator;
+// "Lock All" and "Unlock All".
+void addRandomizerSection (juce::PopupMenu& menu, bool locked, ItemIds ids,
+                           const juce::Image& lockItemIcon, const juce::Image& unlockItemIcon,
+                           bool separatorBeforeAll);
+
+// Shows a menu asynchronously. The chosen id reaches onResult only when it is
+// not 0 (dismissed) and the owner still exists: a menu may outlive its control.
+void showAsync (juce::PopupMenu& menu, juce::Component& owner, std::function<void (int)> onResult);
+
+// A pop-up-menu click: the right button, or ctrl held, by the modifier state
+// of this moment rather than that of the event.
+bool isPopupMenuClick (juce::ModifierKeys realtimeModifiers);
+} // namespace LockMenu
