@@ -11,7 +11,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
-    fonts-liberation
+    fonts-liberation libx11-dev
     ardour
 )
 

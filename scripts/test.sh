@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The editor tests open real windows and menus: give them a display.
+xvfb-run -a ctest --test-dir build --output-on-failure -j "$(nproc)"
