@@ -8,33 +8,19 @@ ImageButtonW::ImageButtonW()
       unlockItemIcon (EmbeddedImages::decode (EmbeddedImages::unlockItemIcon)),
       lockItemIcon (EmbeddedImages::decode (EmbeddedImages::lockItemIcon))
 {
-    buildMenu (false);
+    setLocked (false);
 }
 
 ImageButtonW::~ImageButtonW() = default;
 
-void ImageButtonW::buildMenu (bool locked)
-{
-    menu.clear();
-    LockMenu::addRandomizerSection (menu, locked, LockMenu::controlIds, lockItemIcon, unlockItemIcon, true);
-}
-
 void ImageButtonW::setLocked (bool shouldBeLocked)
 {
-    buildMenu (shouldBeLocked);
-    randomLocked = shouldBeLocked;
+    LockMenu::setLocked (menu, randomLocked, shouldBeLocked, lockItemIcon, unlockItemIcon);
 }
 
 void ImageButtonW::handleMenuResult (int id)
 {
-    switch (id)
-    {
-        case 4:  setLocked (true); break;
-        case 5:  setLocked (false); break;
-        case 6:  sendActionMessage ("lockAll"); break;
-        case 7:  sendActionMessage ("unLockAll"); break;
-        default: break;
-    }
+    LockMenu::handleControlResult (id, menu, randomLocked, lockItemIcon, unlockItemIcon, *this);
 }
 
 void ImageButtonW::mouseDown (const juce::MouseEvent& e)

@@ -30,7 +30,5 @@ public:
     juce::Image lockItemIcon;
 
 private:
-    void buildMenu (bool locked);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageButtonW)
 };

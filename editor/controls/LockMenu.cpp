@@ -20,6 +20,26 @@ void addRandomizerSection (juce::PopupMenu& menu, bool locked, ItemIds ids,
     menu.addItem (ids.unlockAll, "Unlock All");
 }
 
+void setLocked (juce::PopupMenu& menu, bool& randomLocked, bool locked,
+                const juce::Image& lockItemIcon, const juce::Image& unlockItemIcon)
+{
+    menu.clear();
+    addRandomizerSection (menu, locked, controlIds, lockItemIcon, unlockItemIcon, true);
+    randomLocked = locked;
+}
+
+void handleControlResult (int id, juce::PopupMenu& menu, bool& randomLocked,
+                          const juce::Image& lockItemIcon, const juce::Image& unlockItemIcon,
+                          juce::ActionBroadcaster& control)
+{
+    if (id == controlIds.lock || id == controlIds.unlock)
+        setLocked (menu, randomLocked, id == controlIds.lock, lockItemIcon, unlockItemIcon);
+    else if (id == controlIds.lockAll)
+        control.sendActionMessage ("lockAll");
+    else if (id == controlIds.unlockAll)
+        control.sendActionMessage ("unLockAll");
+}
+
 void showAsync (juce::PopupMenu& menu, juce::Component& owner, std::function<void (int)> onResult)
 {
     menu.showMenuAsync (juce::PopupMenu::Options(),

@@ -24,6 +24,17 @@ void addRandomizerSection (juce::PopupMenu& menu, bool locked, ItemIds ids,
                            const juce::Image& lockItemIcon, const juce::Image& unlockItemIcon,
                            bool separatorBeforeAll);
 
+// Image buttons and value boxes: the lock menu rebuilt in the layout for the
+// state, and the control's flag set to it.
+void setLocked (juce::PopupMenu& menu, bool& randomLocked, bool locked,
+                const juce::Image& lockItemIcon, const juce::Image& unlockItemIcon);
+
+// Their menu results: 4 lock, 5 unlock, 6 "lockAll", 7 "unLockAll" to the
+// owner; anything else nothing.
+void handleControlResult (int id, juce::PopupMenu& menu, bool& randomLocked,
+                          const juce::Image& lockItemIcon, const juce::Image& unlockItemIcon,
+                          juce::ActionBroadcaster& control);
+
 // Shows a menu asynchronously. The chosen id reaches onResult only when it is
 // not 0 (dismissed) and the owner still exists: a menu may outlive its control.
 void showAsync (juce::PopupMenu& menu, juce::Component& owner, std::function<void (int)> onResult);

@@ -17,7 +17,7 @@ ValueBox::ValueBox()
     addAndMakeVisible (itemLabel);
     itemLabel.setInterceptsMouseClicks (false, false);
     itemLabel.setJustificationType (juce::Justification::centred);
-    buildLockMenu (false);
+    setLocked (false);
 }
 
 ValueBox::~ValueBox()
@@ -54,28 +54,14 @@ void ValueBox::rebuildItemMenu()
         itemMenu.addItem (i + 1, itemTexts[i], true, i == currentIndex);
 }
 
-void ValueBox::buildLockMenu (bool locked)
-{
-    lockMenu.clear();
-    LockMenu::addRandomizerSection (lockMenu, locked, LockMenu::controlIds, lockItemIcon, unlockItemIcon, true);
-}
-
 void ValueBox::setLocked (bool shouldBeLocked)
 {
-    buildLockMenu (shouldBeLocked);
-    randomLocked = shouldBeLocked;
+    LockMenu::setLocked (lockMenu, randomLocked, shouldBeLocked, lockItemIcon, unlockItemIcon);
 }
 
 void ValueBox::handleMenuResult (int id)
 {
-    switch (id)
-    {
-        case 4:  setLocked (true); break;
-        case 5:  setLocked (false); break;
-        case 6:  sendActionMessage ("lockAll"); break;
-        case 7:  sendActionMessage ("unLockAll"); break;
-        default: break;
-    }
+    LockMenu::handleControlResult (id, lockMenu, randomLocked, lockItemIcon, unlockItemIcon, *this);
 }
 
 void ValueBox::mouseDown (const juce::MouseEvent&)

@@ -46,7 +46,5 @@ public:
     juce::Image lockItemIcon;
 
 private:
-    void buildLockMenu (bool locked);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueBox)
 };

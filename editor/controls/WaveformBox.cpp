@@ -75,12 +75,12 @@ void WaveformBox::updateShape()
 
     switch (waveformCode)
     {
-        case sineCode:
-        case triangleCode:
-        case squareCode:    updatePeriodicShape (n, span, periodicStartPhase (p)); break;
-        case rampUpCode:
-        case rampDownCode:  updateRampShape (n, span, p); break;
-        case randomCode:    updateRandomShape (n, span); break;
+        case Lfo::sineCode:
+        case Lfo::triangleCode:
+        case Lfo::squareCode:    updatePeriodicShape (n, span, periodicStartPhase (p)); break;
+        case Lfo::rampUpCode:
+        case Lfo::rampDownCode:  updateRampShape (n, span, p); break;
+        case Lfo::randomCode:    updateRandomShape (n, span); break;
         default:            break;   // unknown codes keep the previous drawing
     }
 }
@@ -97,9 +97,9 @@ void WaveformBox::updatePeriodicShape (int n, float span, float startPhase)
     {
         const double s = std::sin ((double) angle * radiansPerDegree);
 
-        if (waveformCode == sineCode)
+        if (waveformCode == Lfo::sineCode)
             shape[i] = (float) (span - (s + 1.0) * span * 0.5);
-        else if (waveformCode == triangleCode)
+        else if (waveformCode == Lfo::triangleCode)
             shape[i] = (float) (span - (std::asin (s) * 0.63 + 1.0) * span * 0.5);
         else
             shape[i] = s >= 0.0 ? 0.0f : span;
@@ -118,7 +118,7 @@ void WaveformBox::updateRampShape (int n, float span, float startPhase)
 
     for (int i = 0; i < n; ++i)
     {
-        shape[i] = waveformCode == rampUpCode ? span - level : level;
+        shape[i] = waveformCode == Lfo::rampUpCode ? span - level : level;
 
         level += step;
 

@@ -2,6 +2,8 @@
 
 #include "ValueBox.h"
 
+#include "engine/Lfo.h"
+
 // The LFO waveform chooser of one side: a value box that draws one cycle of
 // the chosen waveform at the current phase instead of the item's text. The
 // drawing is an illustration computed here, not the audio LFO's output.
@@ -10,17 +12,10 @@ class WaveformBox : public ValueBox
 public:
     static constexpr int maxPoints = 500;
 
-    // The waveform codes the processor uses.
-    enum Code
-    {
-        sineCode = 0,
-        triangleCode = 1,
-        rampUpCode = 2,
-        squareCode = 3,
-        randomCode = 4,
-        rampDownCode = 7,
-        lastDrawnCode = 9
-    };
+    using Lfo = TarnwickHexwyn::Lfo;
+
+    // Codes above this draw nothing.
+    static constexpr int lastDrawnCode = 9;
 
     WaveformBox();
     ~WaveformBox() override;
@@ -38,7 +33,7 @@ public:
     juce::GlowEffect glow;
     juce::Random random;
     float shape[maxPoints];   // y of each point, below a 3-pixel top margin
-    int waveformCode = sineCode;
+    int waveformCode = Lfo::sineCode;
     float phase = -1.0f;      // differs from any Phase value, so the first check redraws
 
 private:

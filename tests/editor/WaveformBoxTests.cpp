@@ -38,29 +38,29 @@ TEST (WaveformBox, ShapesFollowThePointRules)
     ASSERT_EQ (numPoints, box.getNumPoints());
 
     // Sine from phase 0: the middle of the span, rising first (y decreases).
-    shapeFor (box, WaveformBox::sineCode, 0.0f);
+    shapeFor (box, WaveformBox::Lfo::sineCode, 0.0f);
     EXPECT_FLOAT_EQ (span * 0.5f, box.shape[0]);
     EXPECT_LT (box.shape[1], box.shape[0]);
-    shapeFor (box, WaveformBox::sineCode, 0.25f);
+    shapeFor (box, WaveformBox::Lfo::sineCode, 0.25f);
     EXPECT_NEAR (0.0f, box.shape[0], 1.0e-4f) << "phase 0.25 starts at the top";
 
     // Triangle: the same turning points, straight between them, within about 1% of the span.
-    shapeFor (box, WaveformBox::triangleCode, 0.25f);
+    shapeFor (box, WaveformBox::Lfo::triangleCode, 0.25f);
     EXPECT_NEAR (span * 0.005f, box.shape[0], 0.05f);
 
     // Ramp up: the bottom at phase 0, half way at 0.5; it rises one step per point.
-    shapeFor (box, WaveformBox::rampUpCode, 0.0f);
+    shapeFor (box, WaveformBox::Lfo::rampUpCode, 0.0f);
     EXPECT_FLOAT_EQ (span, box.shape[0]);
     EXPECT_NEAR (span - span / numPoints, box.shape[1], 1.0e-4f);
-    shapeFor (box, WaveformBox::rampUpCode, 0.5f);
+    shapeFor (box, WaveformBox::Lfo::rampUpCode, 0.5f);
     EXPECT_FLOAT_EQ (span * 0.5f, box.shape[0]);
 
     // Ramp down mirrors it.
-    shapeFor (box, WaveformBox::rampDownCode, 0.0f);
+    shapeFor (box, WaveformBox::Lfo::rampDownCode, 0.0f);
     EXPECT_FLOAT_EQ (0.0f, box.shape[0]);
 
     // Square: the first half at the top from phase 0, then the bottom.
-    shapeFor (box, WaveformBox::squareCode, 0.0f);
+    shapeFor (box, WaveformBox::Lfo::squareCode, 0.0f);
     for (int i = 0; i < numPoints; ++i)
         EXPECT_EQ (i <= numPoints / 2 ? 0.0f : span, box.shape[i]) << "point " << i;
 }
@@ -69,7 +69,7 @@ TEST (WaveformBox, UnknownCodesKeepTheDrawingAndHighOnesDrawNothing)
 {
     WaveformBox box;
     box.setBounds (0, 0, 87, 52);
-    shapeFor (box, WaveformBox::sineCode, 0.1f);
+    shapeFor (box, WaveformBox::Lfo::sineCode, 0.1f);
     const std::vector<float> before (box.shape, box.shape + numPoints);
 
     for (int code : { 5, 6, 8, 9, 10, 42 })
@@ -99,7 +99,7 @@ TEST (WaveformBox, RandomDrawsThreeNewStepsFromItsOwnSource)
     WaveformBox box;
     box.setBounds (0, 0, 87, 52);
     box.random.setSeed (1234);
-    shapeFor (box, WaveformBox::randomCode, 0.0f);
+    shapeFor (box, WaveformBox::Lfo::randomCode, 0.0f);
 
     juce::Random expected (1234);
     const float a = (float) expected.nextInt (46), b = (float) expected.nextInt (46), c = (float) expected.nextInt (46);
@@ -114,7 +114,7 @@ TEST (WaveformBox, RandomDrawsThreeNewStepsFromItsOwnSource)
     EXPECT_EQ (c, box.shape[numPoints - 1]);
 
     // The next call draws the next three values.
-    shapeFor (box, WaveformBox::randomCode, 0.0f);
+    shapeFor (box, WaveformBox::Lfo::randomCode, 0.0f);
     EXPECT_EQ ((float) expected.nextInt (46), box.shape[0]);
 }
 
@@ -143,9 +143,9 @@ TEST (WaveformBox, AnyPhaseGivesAFiniteDrawingPromptly)
         }
 
     // Ramps reduce a phase beyond one cycle by whole cycles: 1.5 is 0.5, 2.0 is a full span.
-    shapeFor (box, WaveformBox::rampUpCode, 1.5f);
+    shapeFor (box, WaveformBox::Lfo::rampUpCode, 1.5f);
     EXPECT_FLOAT_EQ (span * 0.5f, box.shape[0]);
-    shapeFor (box, WaveformBox::rampUpCode, 2.0f);
+    shapeFor (box, WaveformBox::Lfo::rampUpCode, 2.0f);
     EXPECT_FLOAT_EQ (0.0f, box.shape[0]);
 }
 
