@@ -14,7 +14,13 @@ public:
         createWindowManagerAtoms();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
-    void TearDown() override  { juce::PopupMenu::dismissAllActiveMenus(); pump (50); gui.reset(); }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (50);
+        gui.reset();
+        releaseWindowManagerAtoms();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;

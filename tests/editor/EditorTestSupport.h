@@ -14,6 +14,7 @@ namespace EditorTests
 // then uses them unchecked; a bare X server without a window manager (Xvfb
 // in CI) has none of them yet, so the tests create them before it connects.
 void createWindowManagerAtoms();
+void releaseWindowManagerAtoms();
 
 // Runs the message loop for a while (timers, asynchronous messages, menus).
 void pump (int milliseconds);

@@ -7,11 +7,21 @@
 
 namespace EditorTests
 {
+namespace
+{
+// Held open while the tests run: the server forgets its atoms when its last
+// client leaves.
+Display* atomConnection = nullptr;
+}
+
 void createWindowManagerAtoms()
 {
     const char* displayName = std::getenv ("DISPLAY");
 
     if (displayName == nullptr || *displayName == 0)
+        return;
+
+    if (atomConnection != nullptr)
         return;
 
     if (auto* display = XOpenDisplay (nullptr))
@@ -21,9 +31,15 @@ void createWindowManagerAtoms()
                                   "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS" })
             XInternAtom (display, name, False);
 
-        // Held open: the server forgets its atoms when its last client leaves.
-        static Display* const keptOpen = display;
-        (void) keptOpen;
+        atomConnection = display;
     }
+}
+
+void releaseWindowManagerAtoms()
+{
+    if (atomConnection != nullptr)
+        XCloseDisplay (atomConnection);
+
+    atomConnection = nullptr;
 }
 } // namespace EditorTests
