@@ -6,8 +6,8 @@
 // the processor's blocks, play head, parameters, state and change
 // notifications on the other.
 
-#include "AudioEffectX.h"
-#include "JuceLibraryReference.h"
+#include "formats/common/JuceLibraryReference.h"
+#include "formats/vst2/base/AudioEffectX.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
