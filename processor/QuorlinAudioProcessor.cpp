@@ -62,7 +62,7 @@ QuorlinAudioProcessor::QuorlinAudioProcessor()
     // Without a real preset folder the name would point at the filesystem root.
     if (folder.isNotEmpty())
     {
-        const juce::File defaultPreset (folder + "/" + "01 - Default" + getPresetFileExtension());
+        const juce::File defaultPreset (folder + "/" + ProductIdentity::defaultPresetName + getPresetFileExtension());
 
         if (defaultPreset.existsAsFile())
             loadPresetFile (defaultPreset);
@@ -116,7 +116,7 @@ juce::String QuorlinAudioProcessor::getSettingsTag() const
 
 const juce::String QuorlinAudioProcessor::getName() const
 {
-    return "Quorlin 2";
+    return ProductIdentity::productName;
 }
 
 void QuorlinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

@@ -2,6 +2,7 @@
 
 #include "FloatParameter.h"
 #include "ParameterTable.h"
+#include "processor/ProductIdentity.h"
 #include "ProductInfo.h"
 
 #include "engine/LinearRamp.h"
@@ -80,7 +81,7 @@ public:
     // Written and read by the editor on the message thread without a lock.
     int page = linkedPage;                       // 0 left, 1 right, 2 linked
     bool limiterOn = false;
-    juce::String presetName { "01 - Default" };
+    juce::String presetName { ProductIdentity::defaultPresetName };
     std::array<bool, numLockFlags> lockFlags {};
 
     // Written by the parameters; read by the editor.

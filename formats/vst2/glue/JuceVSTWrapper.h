@@ -18,11 +18,6 @@ class JuceVSTWrapper : public AudioEffectX,
                        private juce::AudioProcessorListener
 {
 public:
-    static constexpr VstInt32 pluginVersion = 200;
-    static constexpr VstInt32 vendorVersion = 0x20000;
-
-    static constexpr const char* vendorName = "Tarnwick";
-
     // Message thread (the host's, inside the plug-in's entry). The library
     // reference, when given, is released after the processor is deleted.
     JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> processor,
