@@ -52,7 +52,7 @@ Lfo::Lfo()
 
     buildRandomTable();
 
-    increment = 256.0f * (rate / sampleRate);
+    increment = tableLength * (rate / sampleRate);
     fade.setTarget (1.0f);
 }
 
@@ -72,9 +72,9 @@ void Lfo::buildRandomTable() noexcept
 
 float Lfo::getNextValue (int code) noexcept
 {
-    if (phase >= 256.0f)
+    if (phase >= tableLength)
     {
-        phase -= 256.0f;
+        phase -= tableLength;
 
         // Two new random levels each cycle, but only while that shape plays.
         if (code == randomCode)
@@ -83,14 +83,14 @@ float Lfo::getNextValue (int code) noexcept
 
     // One subtraction covers every sane rate; a huge or non-finite increment
     // or phase offset must still never read outside the table.
-    if (! (phase >= 0.0f && phase < 256.0f))
+    if (! (phase >= 0.0f && phase < tableLength))
     {
-        phase = std::isfinite (phase) ? std::fmod (phase, 256.0f) : 0.0f;
+        phase = std::isfinite (phase) ? std::fmod (phase, tableLength) : 0.0f;
 
         if (phase < 0.0f)
-            phase += 256.0f;
+            phase += tableLength;
 
-        if (! (phase >= 0.0f && phase < 256.0f))
+        if (! (phase >= 0.0f && phase < tableLength))
             phase = 0.0f;
     }
 
@@ -131,7 +131,7 @@ void Lfo::applyRate (float hz) noexcept
         return;
 
     rate = hz > 0.0f ? hz : 0.01f;
-    increment = 256.0f * (rate / sampleRate);
+    increment = tableLength * (rate / sampleRate);
 }
 
 void Lfo::setRate (float hz) noexcept
@@ -148,7 +148,7 @@ void Lfo::setSyncedRate (float bpm, float multiplier) noexcept
 void Lfo::setSampleRate (double newSampleRate) noexcept
 {
     sampleRate = (float) newSampleRate;
-    increment = 256.0f * (rate / sampleRate);
+    increment = tableLength * (rate / sampleRate);
     fade.reset (newSampleRate, 0.01);
 }
 
@@ -159,7 +159,7 @@ void Lfo::setPhaseSetting (float setting) noexcept
         setting = 0.0f;
 
     phaseValue = setting;
-    phaseOffset = truncateToInt (256.0f * setting);
+    phaseOffset = truncateToInt (tableLength * setting);
 }
 
 void Lfo::resetPhase() noexcept

@@ -16,6 +16,7 @@ class Lfo
 {
 public:
     static constexpr int tableSize = 256;
+    static constexpr float tableLength = (float) tableSize;   // one cycle, in table steps
 
     // Waveform codes understood by getNextValue.
     enum Code
@@ -70,7 +71,7 @@ private:
     float phaseValue = 0.0f;
     float rate = 1.0f;
     float sampleRate = 44100.0f;
-    float increment = 256.0f / 44100.0f;
+    float increment = tableLength / 44100.0f;
     LinearRamp fade { 0.01f };
 
     Table sine {}, triangle {}, ramp {}, square {}, randomTable {};

@@ -2,6 +2,7 @@
 
 #include "LinearRamp.h"
 #include "Lfo.h"
+#include "Side.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,9 +10,8 @@
 
 // Two-channel phaser: per channel an LFO sweeps the coefficient of a chain of
 // first-order allpass stages, with feedback from the previous output through
-// a soft clipper. Produces the wet signal only, in place.
-//
-// Side selector of every setter: 0 left, 1 right, 2 both.
+// a soft clipper. Produces the wet signal only, in place. Every setter takes
+// the side it reaches; an unknown side reaches nothing.
 class PhaserEngine
 {
 public:
@@ -30,19 +30,20 @@ public:
     void prepare (double newSampleRate);
 
     // Any thread: parameter changes arrive while process() may be running.
-    void setRate (int side, float hz);
-    void setDepth (int side, float depth);
-    void setFeedback (int side, float amount);
-    void setStages (int count, int side);
-    void setWaveform (int code, int side);
-    void setInvert (bool on, int side);
-    void setPhase (int side, float phase);
+    void setRate (Side side, float hz);
+    void setDepth (Side side, float depth);
+    void setFeedback (Side side, float amount);
+    void setStages (int count, Side side);
+    void setWaveform (int code, Side side);
+    void setInvert (bool on, Side side);
+    void setPhase (Side side, float phase);
 
     // Audio thread, at the start of a block.
-    void setSyncedRate (int side, float bpm, float multiplier);
-    void resetLfoPhases (int side);
+    void setSyncedRate (Side side, float bpm, float multiplier);
+    void resetLfoPhases (Side side);
 
-    float getLfoRate (int side) const;
+    // The left LFO's rate for the left side or both, the right one's for the right.
+    float getLfoRate (Side side) const;
 
     // Audio thread. The buffer must have at least two channels.
     void process (juce::AudioBuffer<float>& buffer);
@@ -64,7 +65,7 @@ public:
     double getSampleRate() const noexcept                   { return sampleRate; }
 
 private:
-    template <typename Fn> static void forEachSide (int side, Fn&& fn);
+    template <typename Fn> static void forEachSide (Side side, Fn&& fn);
     void clearChannel (int channel) noexcept;
 
     std::array<int, numChannels> stageCount { 16, 16 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class QuorlinAudioProcessor;
@@ -40,12 +42,12 @@ public:
     int getIndex() const noexcept { return index; }
 
 private:
-    void applySideValue (int side, int parameter);
+    void applySideValue (Side side, ParameterTable::SideParameter parameter);
     void applyGlobalValue();
-    juce::String getSideText (int side, int parameter, float v) const;
+    juce::String getSideText (Side side, ParameterTable::SideParameter parameter, float v) const;
     juce::String getGlobalText (float v) const;
-    float getSideValueForText (int side, int parameter, float number) const;
-    float getSyncValue (int side) const;
+    float getSideValueForText (Side side, ParameterTable::SideParameter parameter, float number) const;
+    float getSyncValue (Side side) const;
 
     const float defaultValue;
     float value;

@@ -12,6 +12,15 @@
 
 #include <array>
 
+// The editor's page: the left or the right side's settings, or both sides
+// linked. Stored in the host state and preset files as 0, 1 and 2.
+enum class Page : int
+{
+    left = 0,
+    right = 1,
+    linked = 2
+};
+
 // The plug-in's audio processor: 19 parameters, two phaser engines (one for
 // the linked page, one for the separate left and right pages), tempo sync
 // from the host transport, dry/wet mix, limiter and bypass, host state and
@@ -20,7 +29,6 @@ class QuorlinAudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int numLockFlags = 30;
-    static constexpr int linkedPage = 2;
 
     QuorlinAudioProcessor();
 
@@ -79,7 +87,7 @@ public:
     juce::String getSettingsTag() const;
 
     // Written and read by the editor on the message thread without a lock.
-    int page = linkedPage;                       // 0 left, 1 right, 2 linked
+    Page page = Page::linked;
     bool limiterOn = false;
     juce::String presetName { ProductIdentity::defaultPresetName };
     std::array<bool, numLockFlags> lockFlags {};
@@ -96,9 +104,9 @@ private:
     friend class FloatParameter;
 
     void applyParameterDefaults();
-    void reapplyFreeRate (int side);
+    void reapplyFreeRate (Side side);
     void reapplyRatesThroughEngines();
-    float getSyncValue (int side) const noexcept;
+    float getSyncValue (Side side) const noexcept;
 
     void followTransport (int numSamples);
     void resetSynchronisedPhases();
@@ -110,7 +118,16 @@ private:
     std::array<FloatParameter*, ParameterTable::numParameters> parameters {};
 
     double processorSampleRate = 44100.0;
-    int startState = 0;   // 0: silence the next block, 1: fade it in, 2: running
+    // A new instance silences its first block and fades the second in, so
+    // that the engines' settling is never heard.
+    enum class StartState
+    {
+        silent,
+        fadingIn,
+        running
+    };
+
+    StartState startState = StartState::silent;
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> dryBuffer;
     LinearRamp dryGain { 0.01f };
@@ -118,8 +135,11 @@ private:
 
     ProductInfo productInfo;
 
-    // Marks a transport position not seen yet.
+    // Marks a transport position not seen yet; anything below the threshold
+    // counts as unseen.
     static constexpr double unseenPosition = -424242.0;
+    static constexpr double unseenThreshold = -4242.0;
+    static bool isUnseen (double ppq) noexcept  { return ppq < unseenThreshold; }
 
     juce::AudioPlayHead::PositionInfo positionInfo;
     double stopPpq = unseenPosition;

@@ -7,8 +7,6 @@
 
 #include <limits>
 
-using namespace ParameterTable;
-
 namespace
 {
 juce::String attributeNameOf (const FloatParameter& parameter)
@@ -19,13 +17,13 @@ juce::String attributeNameOf (const FloatParameter& parameter)
 // The editor indexes by page: a missing or out-of-range page is the linked
 // one. Read as a number and truncated like an integer; the framework's
 // integer reading overflows on long digit strings.
-int readPage (const juce::XmlElement& xml)
+Page readPage (const juce::XmlElement& xml)
 {
     if (! xml.hasAttribute ("Page"))
-        return QuorlinAudioProcessor::linkedPage;
+        return Page::linked;
 
     const double page = readLeadingNumber (xml.getStringAttribute ("Page"));
-    return page > -1.0 && page < QuorlinAudioProcessor::linkedPage + 1.0 ? (int) page : QuorlinAudioProcessor::linkedPage;
+    return page > -1.0 && page < (int) Page::linked + 1.0 ? (Page) (int) page : Page::linked;
 }
 } // namespace
 
@@ -39,7 +37,7 @@ void QuorlinAudioProcessor::writeParameterAttributes (juce::XmlElement& xml) con
 // parameter i only when it carries that parameter's name.
 void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xml)
 {
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
     {
         auto& parameter = getFloatParameter (i);
 
@@ -62,7 +60,7 @@ void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
         writeParameterAttributes (xml);
         xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
         xml.setAttribute ("Preset", presetName);
-        xml.setAttribute ("Page", page);
+        xml.setAttribute ("Page", (int) page);
 
         for (int k = 0; k < numLockFlags; ++k)
             xml.setAttribute ("lock" + juce::String (k), lockFlags[(size_t) k] ? 1 : 0);
@@ -88,14 +86,14 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
     applyParameterAttributes (*xml);
 
     // A Sync switched off re-applies the free-running rate.
-    for (int side = 0; side < numSides; ++side)
+    for (const auto side : { Side::left, Side::right })
     {
-        auto& rate = getFloatParameter (indexOf (side, ParameterTable::rate));
+        auto& rate = getFloatParameter (ParameterTable::indexOf (side, ParameterTable::SideParameter::rate));
         rate.setValue (rate.getValue());
     }
 
-    linkedEngine.resetLfoPhases (0);
-    linkedEngine.resetLfoPhases (1);
+    linkedEngine.resetLfoPhases (Side::left);
+    linkedEngine.resetLfoPhases (Side::right);
 
     for (int k = 0; k < numLockFlags; ++k)
         lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
@@ -110,7 +108,7 @@ juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
 
         writeParameterAttributes (xml);
         xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
-        xml.setAttribute ("Page", page);
+        xml.setAttribute ("Page", (int) page);
     }
 
     // Writing goes through a temporary file moved into place, which would
@@ -154,8 +152,8 @@ void QuorlinAudioProcessor::loadPresetFile (const juce::File& file)
         applyParameterAttributes (*xml);
         reapplyRatesThroughEngines();
 
-        linkedEngine.resetLfoPhases (0);
-        linkedEngine.resetLfoPhases (1);
+        linkedEngine.resetLfoPhases (Side::left);
+        linkedEngine.resetLfoPhases (Side::right);
     }
 
     suspendProcessing (false);

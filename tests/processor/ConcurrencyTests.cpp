@@ -63,7 +63,7 @@ TEST (ProcessorConcurrency, SettingParametersWhileProcessingIsSafe)
 
         if (++changes % 200 == 0)
         {
-            processor.page = random.nextInt (3);
+            processor.page = static_cast<Page> (random.nextInt (3));
             processor.limiterOn = random.nextBool();
         }
 

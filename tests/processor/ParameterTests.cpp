@@ -79,7 +79,7 @@ TEST (ProcessorParameters, ConstructionAppliesEveryDefaultToTheEngines)
 
     EXPECT_EQ (processor.getFloatParameter (dry).getText (0.72f, 100), "0.0dB") << "dry gain at unity, not 0.01";
     EXPECT_EQ (processor.getFloatParameter (wet).getText (0.72f, 100), "0.0dB");
-    EXPECT_EQ (processor.page, 2);
+    EXPECT_EQ (processor.page, Page::linked);
     EXPECT_EQ (processor.presetName, "01 - Default");
     EXPECT_FALSE (processor.limiterOn);
     EXPECT_FALSE (processor.bypassed);
@@ -390,7 +390,7 @@ TEST (ProcessorParameters, SyncOffReappliesTheRateAndInformsTheHost)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
 
     RecordingListener listener;
     processor.addListener (&listener);

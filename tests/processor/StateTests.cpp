@@ -95,7 +95,7 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
     setParameter (source, waveformR, -0.5f);   // stored as given
     source.limiterOn = true;
     source.presetName = juce::String::fromUTF8 ("M\xc3\xbc" "de <&> \"Lead\"");
-    source.page = 0;
+    source.page = Page::left;
 
     for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
         source.lockFlags[(size_t) k] = k % 3 == 1;
@@ -110,7 +110,7 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
 
     EXPECT_TRUE (restored.limiterOn);
     EXPECT_EQ (restored.presetName, source.presetName);
-    EXPECT_EQ (restored.page, 0);
+    EXPECT_EQ (restored.page, Page::left);
     EXPECT_EQ (restored.lockFlags, source.lockFlags);
     EXPECT_EQ (snapshot (restored), state);
 }
@@ -188,7 +188,7 @@ TEST (ProcessorHostState, AttributesMatchParametersByPositionOnly)
 
         // The named fields are found wherever they stand.
         EXPECT_TRUE (processor.limiterOn) << c.name;
-        EXPECT_EQ (processor.page, 1) << c.name;
+        EXPECT_EQ (processor.page, Page::right) << c.name;
         EXPECT_EQ (processor.presetName, "From the document") << c.name;
     }
 }
@@ -213,7 +213,7 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
         QuorlinAudioProcessor processor;
         processor.limiterOn = ! c.limiter;
         processor.presetName = "Before";
-        processor.page = 1;
+        processor.page = Page::right;
         processor.lockFlags.fill (true);
 
         const auto all = fullAttributes();
@@ -224,7 +224,7 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
 
         EXPECT_EQ (processor.limiterOn, c.limiter);
         EXPECT_EQ (processor.presetName, "");
-        EXPECT_EQ (processor.page, c.page);
+        EXPECT_EQ (processor.page, static_cast<Page> (c.page));
 
         for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
             EXPECT_EQ (processor.lockFlags[(size_t) k], k == 3 && c.lock3) << k;
@@ -405,7 +405,7 @@ TEST (ProcessorHostState, RestoreTellsTheHostWithGesturesAndRestartsTheLinkedLfo
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
-    for (int page : { 2, 0 })
+    for (const auto page : { Page::linked, Page::left })
     {
         processor.page = page;
         for (int block = 0; block < 3; ++block)
@@ -445,7 +445,7 @@ TEST_F (ProcessorPresetFiles, RoundTripLeavesPresetNameAndLocksAlone)
         setParameter (source, i, documentValue (i) + 0.0004321f);
 
     source.limiterOn = true;
-    source.page = 1;
+    source.page = Page::right;
     source.presetName = "Source name";
     source.lockFlags.fill (true);
 
@@ -461,7 +461,7 @@ TEST_F (ProcessorPresetFiles, RoundTripLeavesPresetNameAndLocksAlone)
         EXPECT_TRUE (sameBits (getParameter (restored, i), getParameter (source, i))) << attributeNames[i];
 
     EXPECT_TRUE (restored.limiterOn);
-    EXPECT_EQ (restored.page, 1);
+    EXPECT_EQ (restored.page, Page::right);
     EXPECT_EQ (restored.presetName, "Kept");
 
     for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
@@ -515,7 +515,7 @@ TEST_F (ProcessorPresetFiles, LimiterBeforeTheParametersRestoresOnlyLimiterAndPa
         EXPECT_EQ (getParameter (processor, i), 0.1f) << attributeNames[i];
 
     EXPECT_TRUE (processor.limiterOn);
-    EXPECT_EQ (processor.page, 1);
+    EXPECT_EQ (processor.page, Page::right);
     EXPECT_EQ (processor.presetName, "01 - Default") << "a preset never sets the name";
 
     // In place, and under any tag, the parameters load.
@@ -626,11 +626,11 @@ TEST_F (ProcessorPresetFiles, LoadingRestartsTheLinkedLfosWhileTheSeparateOnesRu
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    processor.page = 0;
+    processor.page = Page::left;
     const auto file = scratch.file ("Same.atp");
     ASSERT_TRUE (processor.savePresetFile (file).wasOk());
 
-    for (int page : { 2, 0 })
+    for (const auto page : { Page::linked, Page::left })
     {
         processor.page = page;
         for (int block = 0; block < 3; ++block)
@@ -747,14 +747,14 @@ TEST_F (ProcessorPresetFolder, TheDefaultPresetIsLoadedByANewInstance)
     QuorlinAudioProcessor author;
     setParameter (author, depthL, 0.9f);
     author.limiterOn = true;
-    author.page = 0;
+    author.page = Page::left;
     ASSERT_TRUE (author.savePresetFile (folder.getChildFile ("01 - Default" + getPresetFileExtension())).wasOk());
 
     QuorlinAudioProcessor processor;
     EXPECT_EQ (getParameter (processor, depthL), 0.9f);
     EXPECT_EQ (processor.linkedEngine.getDepthRamp (0).getTarget(), std::sqrt (0.9f));
     EXPECT_TRUE (processor.limiterOn);
-    EXPECT_EQ (processor.page, 0);
+    EXPECT_EQ (processor.page, Page::left);
     EXPECT_EQ (processor.presetName, "01 - Default");
     EXPECT_FALSE (processor.isSuspended());
 }
