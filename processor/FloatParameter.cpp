@@ -2,8 +2,6 @@
 
 #include "LfoTables.h"
 #include "NumberText.h"
-#include "ParameterTable.h"
-#include "QuorlinAudioProcessor.h"
 
 #include <cmath>
 
@@ -72,13 +70,13 @@ juce::String onOff (bool on)
 }
 } // namespace
 
-FloatParameter::FloatParameter (QuorlinAudioProcessor& ownerToUse, int parameterIndex,
+FloatParameter::FloatParameter (const ParameterTarget& targetToUse, int parameterIndex,
                                 const juce::String& parameterName, float defaultParameterValue)
     : defaultValue (defaultParameterValue),
       value (defaultParameterValue),
       index (parameterIndex),
       name (parameterName),
-      owner (ownerToUse)
+      target (targetToUse)
 {
 }
 
@@ -106,7 +104,15 @@ juce::String FloatParameter::getLabel() const
 
 float FloatParameter::getSyncValue (Side side) const
 {
-    return owner.getSyncValue (side);
+    return target.parameters[(size_t) ParameterTable::indexOf (side, SideParameter::sync)]->getValue();
+}
+
+// The side's Rate given its own value again, so that the free-running rate
+// applies at once; the host hears of it.
+void FloatParameter::reapplyRate (Side side)
+{
+    auto& rate = *target.parameters[(size_t) ParameterTable::indexOf (side, SideParameter::rate)];
+    rate.setValueNotifyingHost (rate.getValue());
 }
 
 void FloatParameter::setValue (float newValue)
@@ -127,12 +133,12 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
     {
         if (side == Side::left)
         {
-            apply (owner.linkedEngine, Side::both);
-            apply (owner.separateEngine, Side::left);
+            apply (target.linkedEngine, Side::both);
+            apply (target.separateEngine, Side::left);
         }
         else
         {
-            apply (owner.separateEngine, Side::right);
+            apply (target.separateEngine, Side::right);
         }
     };
 
@@ -142,7 +148,7 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
     {
         case SideParameter::rate:
         {
-            owner.syncRateValue[(size_t) side] = v;
+            target.syncRateValue[(size_t) side] = v;
 
             if (getSyncValue (side) < 0.5f)
             {
@@ -150,8 +156,8 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
                 forEachEngine ([hz] (PhaserEngine& engine, Side engineSide) { engine.setRate (engineSide, hz); });
             }
 
-            owner.realignRequested = true;
-            owner.realignPending = true;
+            target.realignRequested = true;
+            target.realignPending = true;
             break;
         }
 
@@ -188,8 +194,8 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
             if (entry >= 0)
             {
                 const int code = LfoTables::waveformList[(size_t) entry].lfoCode;
-                owner.waveformListEntry[(size_t) side] = entry;
-                owner.waveformCode[(size_t) side] = code;
+                target.editorState.waveformListEntry[(size_t) side] = entry;
+                target.editorState.waveformCode[(size_t) side] = code;
                 forEachEngine ([code] (PhaserEngine& engine, Side engineSide) { engine.setWaveform (code, engineSide); });
             }
             break;
@@ -201,9 +207,9 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
             const bool on = value > 0.5f;
 
             if (side == Side::left)
-                owner.linkedEngine.setInvert (on, Side::left);
+                target.linkedEngine.setInvert (on, Side::left);
 
-            owner.separateEngine.setInvert (on, side);
+            target.separateEngine.setInvert (on, side);
             break;
         }
 
@@ -211,7 +217,7 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
             // Switched off: the free-running rate takes over at once. Switched
             // on, the block processing applies the synchronised rate.
             if (value < 0.5f)
-                owner.reapplyFreeRate (side);
+                reapplyRate (side);
             break;
     }
 }
@@ -220,9 +226,9 @@ void FloatParameter::applyGlobalValue()
 {
     switch (index)
     {
-        case ParameterTable::dry:    owner.dryGain.setTarget (gainFor (unitValue (value))); break;
-        case ParameterTable::wet:    owner.wetGain.setTarget (gainFor (unitValue (value))); break;
-        case ParameterTable::bypass: owner.bypassed = value >= 0.5f; break;
+        case ParameterTable::dry:    target.dryGain.setTarget (gainFor (unitValue (value))); break;
+        case ParameterTable::wet:    target.wetGain.setTarget (gainFor (unitValue (value))); break;
+        case ParameterTable::bypass: target.editorState.bypassed = value >= 0.5f; break;
         default: break;
     }
 }
@@ -249,8 +255,8 @@ juce::String FloatParameter::getSideText (Side side, SideParameter parameter, fl
                 return LfoTables::syncTextFor (syncNoteIndex (unit));
 
             // The rate the LFO runs at now, which may not be the one v gives.
-            const float hz = side == Side::left ? owner.linkedEngine.getLfoRate (Side::left)
-                                                : owner.separateEngine.getLfoRate (Side::right);
+            const float hz = side == Side::left ? target.linkedEngine.getLfoRate (Side::left)
+                                                : target.separateEngine.getLfoRate (Side::right);
             return juce::String (hz, hz < 100.0f ? 2 : 1) + "Hz";
         }
 
@@ -291,7 +297,7 @@ juce::String FloatParameter::getGlobalText (float v) const
         case ParameterTable::wet:
         {
             // The gain being applied, whatever v asks for.
-            const float gain = (index == ParameterTable::dry ? owner.dryGain : owner.wetGain).getTarget();
+            const float gain = (index == ParameterTable::dry ? target.dryGain : target.wetGain).getTarget();
             const float db = gain > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (gain)) : -100.0f;
             auto text = juce::String (db, 1);
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ParameterTable.h"
+#include "ParameterTarget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-class QuorlinAudioProcessor;
 
 // One automatable parameter. The value is normalised (nominally 0..1); this
 // class is the one boundary that maps it to engine units, passes it to both
@@ -13,7 +12,8 @@ class QuorlinAudioProcessor;
 class FloatParameter : public juce::AudioProcessorParameter
 {
 public:
-    FloatParameter (QuorlinAudioProcessor& owner, int index, const juce::String& name, float defaultValue);
+    // The target is the processor's, and outlives the parameter.
+    FloatParameter (const ParameterTarget& target, int index, const juce::String& name, float defaultValue);
     ~FloatParameter() override;
 
     // Any thread; a plain read.
@@ -48,12 +48,13 @@ private:
     juce::String getGlobalText (float v) const;
     float getSideValueForText (Side side, ParameterTable::SideParameter parameter, float number) const;
     float getSyncValue (Side side) const;
+    void reapplyRate (Side side);
 
     const float defaultValue;
     float value;
     const int index;
     const juce::String name;
-    QuorlinAudioProcessor& owner;
+    const ParameterTarget& target;
 
     JUCE_DECLARE_NON_COPYABLE (FloatParameter)
 };

@@ -1,6 +1,7 @@
 #include "QuorlinAudioProcessor.h"
 
 #include "LfoTables.h"
+#include "processor/ProductIdentity.h"
 
 #include "engine/DspHelpers.h"
 
@@ -41,7 +42,7 @@ QuorlinAudioProcessor::QuorlinAudioProcessor()
         {
             const auto& declaration = ParameterTable::sideDeclarations[(size_t) p];
             const int index = ParameterTable::indexOf (side, (SideParameter) p);
-            auto* parameter = new FloatParameter (*this, index,
+            auto* parameter = new FloatParameter (parameterTarget, index,
                                                   juce::String (declaration.name) + ParameterTable::sideLetters[(size_t) side],
                                                   declaration.defaultValue);
             parameters[(size_t) index] = parameter;
@@ -53,12 +54,12 @@ QuorlinAudioProcessor::QuorlinAudioProcessor()
     {
         const auto& declaration = ParameterTable::globalDeclarations[(size_t) g];
         const int index = ParameterTable::dry + g;
-        auto* parameter = new FloatParameter (*this, index, declaration.name, declaration.defaultValue);
+        auto* parameter = new FloatParameter (parameterTarget, index, declaration.name, declaration.defaultValue);
         parameters[(size_t) index] = parameter;
         addParameter (parameter);
     }
 
-    lockFlags.fill (false);
+    editorState.lockFlags.fill (false);
 
     // The engines and gains start from what the host and the editor show.
     applyParameterDefaults();
@@ -79,20 +80,8 @@ QuorlinAudioProcessor::~QuorlinAudioProcessor() = default;
 
 void QuorlinAudioProcessor::applyParameterDefaults()
 {
-    const juce::ScopedValueSetter<bool> quiet (applyingDefaults, true);
-
     for (auto* parameter : parameters)
         parameter->setValue (parameter->getDefaultValue());
-}
-
-void QuorlinAudioProcessor::reapplyFreeRate (Side side)
-{
-    auto& rate = getFloatParameter (ParameterTable::indexOf (side, SideParameter::rate));
-
-    if (applyingDefaults)
-        rate.setValue (rate.getValue());
-    else
-        rate.setValueNotifyingHost (rate.getValue());
 }
 
 // A different value first gets past the engines' rate caches, so the LFOs
@@ -333,11 +322,11 @@ void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
 
-    if (! bypassed && buffer.getNumChannels() >= 2)
+    if (! editorState.bypassed && buffer.getNumChannels() >= 2)
     {
         dryBuffer.makeCopyOf (buffer, true);
 
-        (page == Page::linked ? linkedEngine : separateEngine).process (buffer);
+        (editorState.page == Page::linked ? linkedEngine : separateEngine).process (buffer);
 
         auto* wetLeft = buffer.getWritePointer (0);
         auto* wetRight = buffer.getWritePointer (1);
@@ -353,7 +342,7 @@ void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
             wetRight[i] = dryRight[i] * d + wetRight[i] * w;
         }
 
-        if (limiterOn)
+        if (editorState.limiterOn)
         {
             for (int i = 0; i < numSamples; ++i)
             {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "EditorState.h"
 #include "FloatParameter.h"
 #include "ParameterTable.h"
-#include "processor/ProductIdentity.h"
+#include "ParameterTarget.h"
 #include "ProductInfo.h"
 
 #include "engine/LinearRamp.h"
@@ -12,15 +13,6 @@
 
 #include <array>
 
-// The editor's page: the left or the right side's settings, or both sides
-// linked. Stored in the host state and preset files as 0, 1 and 2.
-enum class Page : int
-{
-    left = 0,
-    right = 1,
-    linked = 2
-};
-
 // The plug-in's audio processor: 19 parameters, two phaser engines (one for
 // the linked page, one for the separate left and right pages), tempo sync
 // from the host transport, dry/wet mix, limiter and bypass, host state and
@@ -28,7 +20,7 @@ enum class Page : int
 class QuorlinAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numLockFlags = 30;
+    static constexpr int numLockFlags = EditorState::numLockFlags;
 
     QuorlinAudioProcessor();
 
@@ -86,25 +78,15 @@ public:
     // "Quorlin2_SETTINGS": the tag of the host state and of preset files.
     juce::String getSettingsTag() const;
 
-    // Written and read by the editor on the message thread without a lock.
-    Page page = Page::linked;
-    bool limiterOn = false;
-    juce::String presetName { ProductIdentity::defaultPresetName };
-    std::array<bool, numLockFlags> lockFlags {};
-
-    // Written by the parameters; read by the editor.
-    bool bypassed = false;
-    std::array<int, ParameterTable::numSides> waveformCode {};
-    std::array<int, ParameterTable::numSides> waveformListEntry {};
+    // Page, limiter, preset name, lock flags, bypass and waveforms: what the
+    // editor binds to besides the parameters, with its thread rule.
+    EditorState editorState;
 
     PhaserEngine linkedEngine;     // driven by the left set, for both channels
     PhaserEngine separateEngine;   // driven per side
 
 private:
-    friend class FloatParameter;
-
     void applyParameterDefaults();
-    void reapplyFreeRate (Side side);
     void reapplyRatesThroughEngines();
     float getSyncValue (Side side) const noexcept;
 
@@ -118,6 +100,7 @@ private:
     std::array<FloatParameter*, ParameterTable::numParameters> parameters {};
 
     double processorSampleRate = 44100.0;
+
     // A new instance silences its first block and fades the second in, so
     // that the engines' settling is never heard.
     enum class StartState
@@ -151,8 +134,9 @@ private:
     bool wasStopped = true;
     std::array<float, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
 
-    // Set while the constructor applies the defaults: no host can listen yet.
-    bool applyingDefaults = false;
+    // All of the processor the parameters see.
+    const ParameterTarget parameterTarget { linkedEngine, separateEngine, dryGain, wetGain, syncRateValue,
+                                            realignRequested, realignPending, editorState, parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorlinAudioProcessor)
 };

@@ -58,12 +58,12 @@ void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
         const juce::ScopedLock lock (getCallbackLock());
 
         writeParameterAttributes (xml);
-        xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
-        xml.setAttribute ("Preset", presetName);
-        xml.setAttribute ("Page", (int) page);
+        xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
+        xml.setAttribute ("Preset", editorState.presetName);
+        xml.setAttribute ("Page", (int) editorState.page);
 
         for (int k = 0; k < numLockFlags; ++k)
-            xml.setAttribute ("lock" + juce::String (k), lockFlags[(size_t) k] ? 1 : 0);
+            xml.setAttribute ("lock" + juce::String (k), editorState.lockFlags[(size_t) k] ? 1 : 0);
     }
 
     copyXmlToBinary (xml, destination);
@@ -79,9 +79,9 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const juce::ScopedLock lock (getCallbackLock());
 
-    limiterOn = xml->getBoolAttribute ("Limiter", false);
-    presetName = xml->getStringAttribute ("Preset");
-    page = readPage (*xml);
+    editorState.limiterOn = xml->getBoolAttribute ("Limiter", false);
+    editorState.presetName = xml->getStringAttribute ("Preset");
+    editorState.page = readPage (*xml);
 
     applyParameterAttributes (*xml);
 
@@ -96,7 +96,7 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
     linkedEngine.resetLfoPhases (Side::right);
 
     for (int k = 0; k < numLockFlags; ++k)
-        lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
+        editorState.lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
 }
 
 juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
@@ -107,8 +107,8 @@ juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
         const juce::ScopedLock lock (getCallbackLock());
 
         writeParameterAttributes (xml);
-        xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
-        xml.setAttribute ("Page", (int) page);
+        xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
+        xml.setAttribute ("Page", (int) editorState.page);
     }
 
     // Writing goes through a temporary file moved into place, which would
@@ -146,8 +146,8 @@ void QuorlinAudioProcessor::loadPresetFile (const juce::File& file)
     {
         const juce::ScopedLock lock (getCallbackLock());
 
-        limiterOn = xml->getBoolAttribute ("Limiter", false);
-        page = readPage (*xml);
+        editorState.limiterOn = xml->getBoolAttribute ("Limiter", false);
+        editorState.page = readPage (*xml);
 
         applyParameterAttributes (*xml);
         reapplyRatesThroughEngines();

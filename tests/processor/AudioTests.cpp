@@ -198,7 +198,7 @@ TEST (ProcessorAudio, BlocksMatchTheMixLimiterAndStartStateEquations)
         }
 
         if (block == 5)
-            pair.processor.limiterOn = pair.reference.limiterOn = true;
+            pair.processor.editorState.limiterOn = pair.reference.limiterOn = true;
 
         if (block == 7)
         {
@@ -284,7 +284,7 @@ TEST (ProcessorAudio, PagesChooseTheEngineAndEachKeepsItsState)
 
     for (int block = 0; block < (int) std::size (pages); ++block)
     {
-        pair.processor.page = static_cast<Page> (pages[block]);
+        pair.processor.editorState.page = static_cast<Page> (pages[block]);
         pair.reference.page = pages[block];
         ASSERT_TRUE (pair.runBlock (block)) << "block " << block << " on page " << pages[block];
     }
@@ -477,8 +477,8 @@ TEST (ProcessorAudio, BlocksOfUnchangedLengthAllocateNothing)
         processor.setPlayConfigDetails (c.inputs, c.outputs, sampleRate, blockSize);
         setParameter (processor, syncL, c.sync ? 1.0f : 0.0f);
         setParameter (processor, syncR, c.sync ? 1.0f : 0.0f);
-        processor.limiterOn = c.limiter;
-        processor.page = static_cast<Page> (c.page);
+        processor.editorState.limiterOn = c.limiter;
+        processor.editorState.page = static_cast<Page> (c.page);
         processor.prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (c.outputs, blockSize);

@@ -63,8 +63,8 @@ TEST (ProcessorConcurrency, SettingParametersWhileProcessingIsSafe)
 
         if (++changes % 200 == 0)
         {
-            processor.page = static_cast<Page> (random.nextInt (3));
-            processor.limiterOn = random.nextBool();
+            processor.editorState.page = static_cast<Page> (random.nextInt (3));
+            processor.editorState.limiterOn = random.nextBool();
         }
 
         if (changes % 1000 == 0)

@@ -68,7 +68,7 @@ protected:
         processor.processBlock (buffer, midi);
 
         // Only the engine of the page runs, so only its LFOs move on.
-        const int linkedRun = processor.page == Page::linked ? blockSize : 0;
+        const int linkedRun = processor.editorState.page == Page::linked ? blockSize : 0;
         const int separateRun = blockSize - linkedRun;
 
         return { courseOf (linked.getLfo (0), before[0], linkedRun), courseOf (linked.getLfo (1), before[1], linkedRun),
@@ -85,7 +85,7 @@ protected:
             ppq = from + i * beatsPerBlock;
             const auto seen = block (true, ppq);
 
-            if (processor.page == Page::linked)
+            if (processor.editorState.page == Page::linked)
             {
                 EXPECT_EQ (seen.linkedLeft, Course::continued) << "at " << ppq;
             }
@@ -107,7 +107,7 @@ TEST_F (ProcessorTransport, StartingWhereItStoppedRestartsTheSynchronisedSidesOf
     for (int i = 0; i < 4; ++i)
         block (false, 4.0);
 
-    processor.page = Page::left;
+    processor.editorState.page = Page::left;
 
     for (int i = 0; i < 4; ++i)
         block (false, 4.0);
@@ -190,7 +190,7 @@ TEST_F (ProcessorTransport, OnlySynchronisedSidesRestartOnAJump)
     struct Row { float syncL, syncR; };
     const Row rows[] = { { 1.0f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 0.5f, 0.5f } };
 
-    processor.page = Page::left;
+    processor.editorState.page = Page::left;
     block (false, 40.0);
     double ppq = play (40.0, 3);
 
