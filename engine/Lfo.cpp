@@ -70,8 +70,18 @@ void Lfo::buildRandomTable() noexcept
         randomTable[(size_t) i] = second;
 }
 
+void Lfo::takePhaseReset() noexcept
+{
+    float resetTo;
+
+    if (pendingPhase.take (resetTo))
+        phase = resetTo;
+}
+
 float Lfo::getNextValue (int code) noexcept
 {
+    takePhaseReset();
+
     if (phase >= tableLength)
     {
         phase -= tableLength;
@@ -130,8 +140,9 @@ void Lfo::applyRate (float hz) noexcept
     if (hz == rate)
         return;
 
-    rate = hz > 0.0f ? hz : 0.01f;
-    increment = tableLength * (rate / sampleRate);
+    const float newRate = hz > 0.0f ? hz : 0.01f;
+    rate = newRate;
+    increment = tableLength * (newRate / sampleRate);
 }
 
 void Lfo::setRate (float hz) noexcept
@@ -147,8 +158,9 @@ void Lfo::setSyncedRate (float bpm, float multiplier) noexcept
 
 void Lfo::setSampleRate (double newSampleRate) noexcept
 {
-    sampleRate = (float) newSampleRate;
-    increment = tableLength * (rate / sampleRate);
+    const float samplesPerSecond = (float) newSampleRate;
+    sampleRate = samplesPerSecond;
+    increment = tableLength * (rate / samplesPerSecond);
     fade.reset (newSampleRate, 0.01);
 }
 
@@ -164,7 +176,7 @@ void Lfo::setPhaseSetting (float setting) noexcept
 
 void Lfo::resetPhase() noexcept
 {
-    phase = (float) phaseOffset;
+    pendingPhase.post ((float) phaseOffset.load());
 }
 
 } // namespace TarnwickHexwyn

@@ -185,8 +185,8 @@ struct ChannelControls
 {
     TarnwickHexwyn::Lfo& lfo;
     LinearRamp& lfoValue;
-    LinearRamp& depth;
-    LinearRamp& feedback;
+    SharedRamp& depth;
+    SharedRamp& feedback;
     int waveformCode;
     bool invert;
     double sampleRate;

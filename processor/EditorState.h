@@ -3,9 +3,12 @@
 #include "ParameterTable.h"
 #include "processor/ProductIdentity.h"
 
+#include "engine/RelaxedAtomic.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <mutex>
 
 // The editor's page: the left or the right side's settings, or both sides
 // linked. Stored in the host state and preset files as 0, 1 and 2.
@@ -16,24 +19,52 @@ enum class Page : int
     linked = 2
 };
 
+// A text that more than one thread reads and writes (the editor on the
+// message thread, a host's state calls on a thread of its choice): copied in
+// and out under a lock of its own, which the audio thread never takes.
+class SharedText
+{
+public:
+    explicit SharedText (const juce::String& initialText) : text (initialText) {}
+
+    juce::String get() const
+    {
+        const std::lock_guard<std::mutex> lock (guard);
+        return text;
+    }
+
+    void set (const juce::String& newText)
+    {
+        const std::lock_guard<std::mutex> lock (guard);
+        text = newText;
+    }
+
+private:
+    mutable std::mutex guard;
+    juce::String text;
+};
+
 // What the editor reads and writes of the processor besides the parameters.
 //
-// Threads: the editor writes page, limiterOn, presetName and lockFlags on
-// the message thread, and the host state and preset files restore them under
-// the processor's callback lock, which the editor does not take; the audio
-// thread reads page and limiterOn once per block; the parameters write
-// bypassed and the waveform fields from whatever thread sets them.
+// Threads: any thread reads and writes these without the processor's lock.
+// The numbers and flags are relaxed atomics: a reader sees a whole value some
+// writer stored, and nothing else is ordered by it, which is all the editor's
+// polling and the audio thread's once-per-block reads need; presetName is a
+// SharedText. The editor writes page, limiterOn, presetName and lockFlags on
+// the message thread; the host state and preset files restore them; the
+// parameters write bypassed and the waveform fields from whatever thread sets
+// them; the audio thread reads page, limiterOn and bypassed once per block.
 struct EditorState
 {
     static constexpr int numLockFlags = 30;
 
-    Page page = Page::linked;
-    bool limiterOn = false;
-    juce::String presetName { ProductIdentity::defaultPresetName };
-    std::array<bool, numLockFlags> lockFlags {};   // the randomizer's locks, by control index
+    RelaxedAtomic<Page> page { Page::linked };
+    RelaxedAtomic<bool> limiterOn { false };
+    SharedText presetName { ProductIdentity::defaultPresetName };
+    std::array<RelaxedAtomic<bool>, numLockFlags> lockFlags {};   // the randomizer's locks, by control index
 
     // Written by the parameters.
-    bool bypassed = false;
-    std::array<int, ParameterTable::numSides> waveformCode {};        // LFO code per side
-    std::array<int, ParameterTable::numSides> waveformListEntry {};   // waveform list entry per side
+    RelaxedAtomic<bool> bypassed { false };
+    std::array<RelaxedAtomic<int>, ParameterTable::numSides> waveformCode {};        // LFO code per side
+    std::array<RelaxedAtomic<int>, ParameterTable::numSides> waveformListEntry {};   // waveform list entry per side
 };

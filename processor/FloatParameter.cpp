@@ -117,15 +117,17 @@ void FloatParameter::reapplyRate (Side side)
 
 void FloatParameter::setValue (float newValue)
 {
-    value = finiteValue (newValue);
+    // Passed on as stored here, whatever another thread stores meanwhile.
+    const float stored = finiteValue (newValue);
+    value = stored;
 
     if (index < ParameterTable::dry)
-        applySideValue (ParameterTable::sideOf (index), ParameterTable::sideParameterOf (index));
+        applySideValue (ParameterTable::sideOf (index), ParameterTable::sideParameterOf (index), stored);
     else
-        applyGlobalValue();
+        applyGlobalValue (stored);
 }
 
-void FloatParameter::applySideValue (Side side, SideParameter parameter)
+void FloatParameter::applySideValue (Side side, SideParameter parameter, float newValue)
 {
     // The left set drives both channels of the linked engine and the left
     // channel of the separate one; the right set only the separate right.
@@ -142,7 +144,7 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
         }
     };
 
-    const float v = unitValue (value);
+    const float v = unitValue (newValue);
 
     switch (parameter)
     {
@@ -189,7 +191,7 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
         case SideParameter::waveform:
         {
             // A negative value selects nothing and leaves the waveform as it was.
-            const int entry = LfoTables::waveformEntryFor (value);
+            const int entry = LfoTables::waveformEntryFor (newValue);
 
             if (entry >= 0)
             {
@@ -204,7 +206,7 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
         case SideParameter::invertPhase:
         {
             // Only the left channel of the linked engine ever inverts.
-            const bool on = value > 0.5f;
+            const bool on = newValue > 0.5f;
 
             if (side == Side::left)
                 target.linkedEngine.setInvert (on, Side::left);
@@ -216,19 +218,19 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter)
         case SideParameter::sync:
             // Switched off: the free-running rate takes over at once. Switched
             // on, the block processing applies the synchronised rate.
-            if (value < 0.5f)
+            if (newValue < 0.5f)
                 reapplyRate (side);
             break;
     }
 }
 
-void FloatParameter::applyGlobalValue()
+void FloatParameter::applyGlobalValue (float newValue)
 {
     switch (index)
     {
-        case ParameterTable::dry:    target.dryGain.setTarget (gainFor (unitValue (value))); break;
-        case ParameterTable::wet:    target.wetGain.setTarget (gainFor (unitValue (value))); break;
-        case ParameterTable::bypass: target.editorState.bypassed = value >= 0.5f; break;
+        case ParameterTable::dry:    target.dryGain.setTarget (gainFor (unitValue (newValue))); break;
+        case ParameterTable::wet:    target.wetGain.setTarget (gainFor (unitValue (newValue))); break;
+        case ParameterTable::bypass: target.editorState.bypassed = newValue >= 0.5f; break;
         default: break;
     }
 }

@@ -3,6 +3,8 @@
 #include "ParameterTable.h"
 #include "ParameterTarget.h"
 
+#include "engine/RelaxedAtomic.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // One automatable parameter. The value is normalised (nominally 0..1); this
@@ -19,8 +21,9 @@ public:
     // Any thread; a plain read.
     float getValue() const override;
 
-    // Any thread (host automation, message thread, state restore); writes the
-    // engines and the processor without a lock, the ramps absorb the change.
+    // Any thread (host automation, message thread, state restore); passes
+    // the value on without a lock while the audio thread may be running: the
+    // target takes it in relaxed atomics and hand-overs.
     void setValue (float newValue) override;
 
     // Any thread.
@@ -42,8 +45,8 @@ public:
     int getIndex() const noexcept { return index; }
 
 private:
-    void applySideValue (Side side, ParameterTable::SideParameter parameter);
-    void applyGlobalValue();
+    void applySideValue (Side side, ParameterTable::SideParameter parameter, float newValue);
+    void applyGlobalValue (float newValue);
     juce::String getSideText (Side side, ParameterTable::SideParameter parameter, float v) const;
     juce::String getGlobalText (float v) const;
     float getSideValueForText (Side side, ParameterTable::SideParameter parameter, float number) const;
@@ -51,7 +54,7 @@ private:
     void reapplyRate (Side side);
 
     const float defaultValue;
-    float value;
+    RelaxedAtomic<float> value;
     const int index;
     const juce::String name;
     const ParameterTarget& target;

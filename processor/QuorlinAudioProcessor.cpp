@@ -117,9 +117,11 @@ const juce::String QuorlinAudioProcessor::getName() const
 void QuorlinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const bool validRate = sampleRate > 0.0 && std::isfinite (sampleRate);
-    processorSampleRate = validRate ? sampleRate : 44100.0;
 
     suspendProcessing (true);
+
+    // The audio thread reads it in every block.
+    processorSampleRate = validRate ? sampleRate : 44100.0;
 
     // Resized while suspended, so no block can be using them.
     workBuffer.setSize (2, juce::jmax (0, samplesPerBlock));

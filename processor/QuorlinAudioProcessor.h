@@ -6,8 +6,9 @@
 #include "ParameterTarget.h"
 #include "ProductInfo.h"
 
-#include "engine/LinearRamp.h"
 #include "engine/PhaserEngine.h"
+#include "engine/RelaxedAtomic.h"
+#include "engine/SharedRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,8 +114,8 @@ private:
     StartState startState = StartState::silent;
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> dryBuffer;
-    LinearRamp dryGain { 0.01f };
-    LinearRamp wetGain { 0.01f };
+    SharedRamp dryGain { 0.01f };
+    SharedRamp wetGain { 0.01f };
 
     ProductInfo productInfo;
 
@@ -127,12 +128,12 @@ private:
     juce::AudioPlayHead::PositionInfo positionInfo;
     double stopPpq = unseenPosition;
     double previousPpq = unseenPosition;
-    bool realignRequested = true;
-    bool realignPending = true;
+    RelaxedAtomic<bool> realignRequested { true };   // also set by the Rate parameters
+    RelaxedAtomic<bool> realignPending { true };     // also set by the Rate parameters
     double realignCountdown = 0.0;
     double currentPpq = 0.0;
     bool wasStopped = true;
-    std::array<float, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
+    std::array<RelaxedAtomic<float>, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
 
     // All of the processor the parameters see.
     const ParameterTarget parameterTarget { linkedEngine, separateEngine, dryGain, wetGain, syncRateValue,

@@ -59,8 +59,8 @@ void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
         writeParameterAttributes (xml);
         xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
-        xml.setAttribute ("Preset", editorState.presetName);
-        xml.setAttribute ("Page", (int) editorState.page);
+        xml.setAttribute ("Preset", editorState.presetName.get());
+        xml.setAttribute ("Page", (int) editorState.page.load());
 
         for (int k = 0; k < numLockFlags; ++k)
             xml.setAttribute ("lock" + juce::String (k), editorState.lockFlags[(size_t) k] ? 1 : 0);
@@ -80,7 +80,7 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const juce::ScopedLock lock (getCallbackLock());
 
     editorState.limiterOn = xml->getBoolAttribute ("Limiter", false);
-    editorState.presetName = xml->getStringAttribute ("Preset");
+    editorState.presetName.set (xml->getStringAttribute ("Preset"));
     editorState.page = readPage (*xml);
 
     applyParameterAttributes (*xml);
@@ -108,7 +108,7 @@ juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
 
         writeParameterAttributes (xml);
         xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
-        xml.setAttribute ("Page", (int) editorState.page);
+        xml.setAttribute ("Page", (int) editorState.page.load());
     }
 
     // Writing goes through a temporary file moved into place, which would

@@ -80,7 +80,7 @@ TEST (ProcessorParameters, ConstructionAppliesEveryDefaultToTheEngines)
     EXPECT_EQ (processor.getFloatParameter (dry).getText (0.72f, 100), "0.0dB") << "dry gain at unity, not 0.01";
     EXPECT_EQ (processor.getFloatParameter (wet).getText (0.72f, 100), "0.0dB");
     EXPECT_EQ (processor.editorState.page, Page::linked);
-    EXPECT_EQ (processor.editorState.presetName, "01 - Default");
+    EXPECT_EQ (processor.editorState.presetName.get(), "01 - Default");
     EXPECT_FALSE (processor.editorState.limiterOn);
     EXPECT_FALSE (processor.editorState.bypassed);
 

@@ -94,7 +94,7 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
 
     setParameter (source, waveformR, -0.5f);   // stored as given
     source.editorState.limiterOn = true;
-    source.editorState.presetName = juce::String::fromUTF8 ("M\xc3\xbc" "de <&> \"Lead\"");
+    source.editorState.presetName.set (juce::String::fromUTF8 ("M\xc3\xbc" "de <&> \"Lead\""));
     source.editorState.page = Page::left;
 
     for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
@@ -109,7 +109,7 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
         EXPECT_TRUE (sameBits (getParameter (restored, i), getParameter (source, i))) << attributeNames[i];
 
     EXPECT_TRUE (restored.editorState.limiterOn);
-    EXPECT_EQ (restored.editorState.presetName, source.editorState.presetName);
+    EXPECT_EQ (restored.editorState.presetName.get(), source.editorState.presetName.get());
     EXPECT_EQ (restored.editorState.page, Page::left);
     EXPECT_EQ (restored.editorState.lockFlags, source.editorState.lockFlags);
     EXPECT_EQ (snapshot (restored), state);
@@ -189,7 +189,7 @@ TEST (ProcessorHostState, AttributesMatchParametersByPositionOnly)
         // The named fields are found wherever they stand.
         EXPECT_TRUE (processor.editorState.limiterOn) << c.name;
         EXPECT_EQ (processor.editorState.page, Page::right) << c.name;
-        EXPECT_EQ (processor.editorState.presetName, "From the document") << c.name;
+        EXPECT_EQ (processor.editorState.presetName.get(), "From the document") << c.name;
     }
 }
 
@@ -212,7 +212,7 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
     {
         QuorlinAudioProcessor processor;
         processor.editorState.limiterOn = ! c.limiter;
-        processor.editorState.presetName = "Before";
+        processor.editorState.presetName.set ("Before");
         processor.editorState.page = Page::right;
         processor.editorState.lockFlags.fill (true);
 
@@ -223,7 +223,7 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
         EXPECT_EQ (processor.editorState.limiterOn, c.limiter);
-        EXPECT_EQ (processor.editorState.presetName, "");
+        EXPECT_EQ (processor.editorState.presetName.get(), "");
         EXPECT_EQ (processor.editorState.page, static_cast<Page> (c.page));
 
         for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
@@ -446,14 +446,14 @@ TEST_F (ProcessorPresetFiles, RoundTripLeavesPresetNameAndLocksAlone)
 
     source.editorState.limiterOn = true;
     source.editorState.page = Page::right;
-    source.editorState.presetName = "Source name";
+    source.editorState.presetName.set ("Source name");
     source.editorState.lockFlags.fill (true);
 
     const auto file = scratch.file ("Sub Folder/My Preset" + getPresetFileExtension());
     ASSERT_TRUE (source.savePresetFile (file).wasOk()) << "the missing folder is created";
 
     QuorlinAudioProcessor restored;
-    restored.editorState.presetName = "Kept";
+    restored.editorState.presetName.set ("Kept");
     restored.editorState.lockFlags[4] = true;
     restored.loadPresetFile (file);
 
@@ -462,7 +462,7 @@ TEST_F (ProcessorPresetFiles, RoundTripLeavesPresetNameAndLocksAlone)
 
     EXPECT_TRUE (restored.editorState.limiterOn);
     EXPECT_EQ (restored.editorState.page, Page::right);
-    EXPECT_EQ (restored.editorState.presetName, "Kept");
+    EXPECT_EQ (restored.editorState.presetName.get(), "Kept");
 
     for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
         EXPECT_EQ (restored.editorState.lockFlags[(size_t) k], k == 4);
@@ -516,7 +516,7 @@ TEST_F (ProcessorPresetFiles, LimiterBeforeTheParametersRestoresOnlyLimiterAndPa
 
     EXPECT_TRUE (processor.editorState.limiterOn);
     EXPECT_EQ (processor.editorState.page, Page::right);
-    EXPECT_EQ (processor.editorState.presetName, "01 - Default") << "a preset never sets the name";
+    EXPECT_EQ (processor.editorState.presetName.get(), "01 - Default") << "a preset never sets the name";
 
     // In place, and under any tag, the parameters load.
     ASSERT_TRUE (element (fullAttributes(), "AnyTag").writeTo (file));
@@ -755,7 +755,7 @@ TEST_F (ProcessorPresetFolder, TheDefaultPresetIsLoadedByANewInstance)
     EXPECT_EQ (processor.linkedEngine.getDepthRamp (0).getTarget(), std::sqrt (0.9f));
     EXPECT_TRUE (processor.editorState.limiterOn);
     EXPECT_EQ (processor.editorState.page, Page::left);
-    EXPECT_EQ (processor.editorState.presetName, "01 - Default");
+    EXPECT_EQ (processor.editorState.presetName.get(), "01 - Default");
     EXPECT_FALSE (processor.isSuspended());
 }
 
