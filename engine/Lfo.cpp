@@ -131,6 +131,11 @@ float Lfo::getNextValue (int code) noexcept
 
     const float g = fade.getNextValue();
 
+    // Once the fade has climbed the blend below gives exactly this: the
+    // phase setting is finite, so its share is a zero that adds nothing.
+    if (g == 1.0f)
+        return (float) ((double) (v + 1.0f) * 0.5);
+
     // Blends from the phase setting into the wave while the fade climbs.
     return (float) ((double) ((1.0f - g) * phaseValue) + ((double) (v + 1.0f) * 0.5) * (double) g);
 }
