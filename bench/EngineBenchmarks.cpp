@@ -23,11 +23,11 @@ void PhaserEngineProcess (benchmark::State& state)
 
     PhaserEngine engine;
     engine.prepare (sampleRate);
-    engine.setStages (stages, 2);
-    engine.setDepth (2, 0.70710677f);
-    engine.setFeedback (2, 0.4f);
-    engine.setRate (2, 0.5f);
-    engine.setInvert ((bool) state.range (1), 0);
+    engine.setStages (stages, Side::both);
+    engine.setDepth (Side::both, 0.70710677f);
+    engine.setFeedback (Side::both, 0.4f);
+    engine.setRate (Side::both, 0.5f);
+    engine.setInvert ((bool) state.range (1), Side::left);
 
     juce::Random random (42);
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);

@@ -67,11 +67,11 @@ void ProcessorProcessBlock (benchmark::State& state)
 void ProcessorEngineAlone (benchmark::State& state)
 {
     PhaserEngine engine;
-    engine.setRate (2, (float) std::exp ((double) (8.517193f * 0.25f + (-4.6051702f))));
-    engine.setDepth (2, std::sqrt (0.5f));
-    engine.setFeedback (2, 0.5f * 1.98f + (-0.99f));
-    engine.setStages (32, 2);
-    engine.setWaveform (0, 2);
+    engine.setRate (Side::both, (float) std::exp ((double) (8.517193f * 0.25f + (-4.6051702f))));
+    engine.setDepth (Side::both, std::sqrt (0.5f));
+    engine.setFeedback (Side::both, 0.5f * 1.98f + (-0.99f));
+    engine.setStages (32, Side::both);
+    engine.setWaveform (0, Side::both);
     engine.prepare (sampleRate);
 
     const auto input = makeInput();

@@ -1,6 +1,6 @@
 #include "BenchmarkSupport.h"
 
-#include "formats/vst2/JuceVSTWrapper.h"
+#include "formats/vst2/glue/JuceVSTWrapper.h"
 #include "processor/QuorlinAudioProcessor.h"
 #include "tests/support/ScriptedPlayHead.h"
 

@@ -17,6 +17,23 @@ if(QUORLIN_SANITIZE)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+if(QUORLIN_TSAN)
+    if(QUORLIN_SANITIZE OR QUORLIN_FUZZ)
+        message(FATAL_ERROR "QUORLIN_TSAN cannot be combined with QUORLIN_SANITIZE or QUORLIN_FUZZ")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# A sanitizer's runtime is linked into executables only (clang links it
+# statically), so a plug-in module built with one has undefined references
+# for the host process to resolve.
+if(QUORLIN_SANITIZE OR QUORLIN_TSAN OR QUORLIN_FUZZ)
+    set(QUORLIN_SANITIZED ON)
+else()
+    set(QUORLIN_SANITIZED OFF)
+endif()
+
 if(QUORLIN_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "QUORLIN_FUZZ needs clang (CC=clang CXX=clang++)")

@@ -52,7 +52,7 @@ Lfo::Lfo()
 
     buildRandomTable();
 
-    increment = 256.0f * (rate / sampleRate);
+    increment = tableLength * (rate / sampleRate);
     fade.setTarget (1.0f);
 }
 
@@ -70,11 +70,21 @@ void Lfo::buildRandomTable() noexcept
         randomTable[(size_t) i] = second;
 }
 
+void Lfo::takePhaseReset() noexcept
+{
+    float resetTo;
+
+    if (pendingPhase.take (resetTo))
+        phase = resetTo;
+}
+
 float Lfo::getNextValue (int code) noexcept
 {
-    if (phase >= 256.0f)
+    takePhaseReset();
+
+    if (phase >= tableLength)
     {
-        phase -= 256.0f;
+        phase -= tableLength;
 
         // Two new random levels each cycle, but only while that shape plays.
         if (code == randomCode)
@@ -83,14 +93,14 @@ float Lfo::getNextValue (int code) noexcept
 
     // One subtraction covers every sane rate; a huge or non-finite increment
     // or phase offset must still never read outside the table.
-    if (! (phase >= 0.0f && phase < 256.0f))
+    if (! (phase >= 0.0f && phase < tableLength))
     {
-        phase = std::isfinite (phase) ? std::fmod (phase, 256.0f) : 0.0f;
+        phase = std::isfinite (phase) ? std::fmod (phase, tableLength) : 0.0f;
 
         if (phase < 0.0f)
-            phase += 256.0f;
+            phase += tableLength;
 
-        if (! (phase >= 0.0f && phase < 256.0f))
+        if (! (phase >= 0.0f && phase < tableLength))
             phase = 0.0f;
     }
 
@@ -121,6 +131,11 @@ float Lfo::getNextValue (int code) noexcept
 
     const float g = fade.getNextValue();
 
+    // Once the fade has climbed the blend below gives exactly this: the
+    // phase setting is finite, so its share is a zero that adds nothing.
+    if (g == 1.0f)
+        return (float) ((double) (v + 1.0f) * 0.5);
+
     // Blends from the phase setting into the wave while the fade climbs.
     return (float) ((double) ((1.0f - g) * phaseValue) + ((double) (v + 1.0f) * 0.5) * (double) g);
 }
@@ -130,8 +145,9 @@ void Lfo::applyRate (float hz) noexcept
     if (hz == rate)
         return;
 
-    rate = hz > 0.0f ? hz : 0.01f;
-    increment = 256.0f * (rate / sampleRate);
+    const float newRate = hz > 0.0f ? hz : 0.01f;
+    rate = newRate;
+    increment = tableLength * (newRate / sampleRate);
 }
 
 void Lfo::setRate (float hz) noexcept
@@ -147,8 +163,9 @@ void Lfo::setSyncedRate (float bpm, float multiplier) noexcept
 
 void Lfo::setSampleRate (double newSampleRate) noexcept
 {
-    sampleRate = (float) newSampleRate;
-    increment = 256.0f * (rate / sampleRate);
+    const float samplesPerSecond = (float) newSampleRate;
+    sampleRate = samplesPerSecond;
+    increment = tableLength * (rate / samplesPerSecond);
     fade.reset (newSampleRate, 0.01);
 }
 
@@ -159,12 +176,12 @@ void Lfo::setPhaseSetting (float setting) noexcept
         setting = 0.0f;
 
     phaseValue = setting;
-    phaseOffset = truncateToInt (256.0f * setting);
+    phaseOffset = truncateToInt (tableLength * setting);
 }
 
 void Lfo::resetPhase() noexcept
 {
-    phase = (float) phaseOffset;
+    pendingPhase.post ((float) phaseOffset.load());
 }
 
 } // namespace TarnwickHexwyn

@@ -6,6 +6,7 @@
 // A control value that walks to a new target in equal steps over a fixed
 // number of samples. Fed a fresh target every sample it acts as a one-pole
 // lag with coefficient 1 / steps; fed a jump it draws a straight line.
+// Single-threaded: a ramp that another thread retargets is a SharedRamp.
 class LinearRamp
 {
 public:
@@ -34,15 +35,20 @@ public:
     {
         // Written as a negated equality so that NaN always counts as a change.
         if (! (value == target))
-        {
-            target = value;
-            countdown = steps;
+            restartTowards (value);
+    }
 
-            if (countdown < 1)
-                current = value;
-            else
-                step = (value - current) / (float) countdown;
-        }
+    // A new ramp from the current value to value, even when value is the
+    // target already.
+    void restartTowards (float value) noexcept
+    {
+        target = value;
+        countdown = steps;
+
+        if (countdown < 1)
+            current = value;
+        else
+            step = (value - current) / (float) countdown;
     }
 
     float getNextValue() noexcept

@@ -49,12 +49,12 @@ PhaserEngine::PhaserEngine()
 }
 
 template <typename Fn>
-void PhaserEngine::forEachSide (int side, Fn&& fn)
+void PhaserEngine::forEachSide (Side side, Fn&& fn)
 {
-    if (side == 0 || side == 2)
+    if (side == Side::left || side == Side::both)
         fn (0);
 
-    if (side == 1 || side == 2)
+    if (side == Side::right || side == Side::both)
         fn (1);
 }
 
@@ -80,7 +80,7 @@ void PhaserEngine::prepare (double newSampleRate)
     }
 }
 
-void PhaserEngine::setRate (int side, float hz)
+void PhaserEngine::setRate (Side side, float hz)
 {
     forEachSide (side, [&] (int c)
     {
@@ -92,7 +92,7 @@ void PhaserEngine::setRate (int side, float hz)
     });
 }
 
-void PhaserEngine::setSyncedRate (int side, float bpm, float multiplier)
+void PhaserEngine::setSyncedRate (Side side, float bpm, float multiplier)
 {
     forEachSide (side, [&] (int c)
     {
@@ -109,7 +109,7 @@ void PhaserEngine::setSyncedRate (int side, float bpm, float multiplier)
     });
 }
 
-void PhaserEngine::resetLfoPhases (int side)
+void PhaserEngine::resetLfoPhases (Side side)
 {
     forEachSide (side, [&] (int c) { lfo[(size_t) c].resetPhase(); });
 
@@ -117,34 +117,34 @@ void PhaserEngine::resetLfoPhases (int side)
     syncMultiplierCache.fill (syncMultiplierSentinel);
 }
 
-void PhaserEngine::setDepth (int side, float newDepth)
+void PhaserEngine::setDepth (Side side, float newDepth)
 {
     forEachSide (side, [&] (int c) { depth[(size_t) c].setTarget (newDepth); });
 }
 
-void PhaserEngine::setFeedback (int side, float amount)
+void PhaserEngine::setFeedback (Side side, float amount)
 {
     forEachSide (side, [&] (int c) { feedback[(size_t) c].setTarget (amount); });
 }
 
-void PhaserEngine::setStages (int count, int side)
+void PhaserEngine::setStages (int count, Side side)
 {
     // The stage arrays are fixed; a count from outside must never index past them.
     const int n = std::clamp (count, 1, maxStages);
     forEachSide (side, [&] (int c) { stageCount[(size_t) c] = n; });
 }
 
-void PhaserEngine::setWaveform (int code, int side)
+void PhaserEngine::setWaveform (int code, Side side)
 {
     forEachSide (side, [&] (int c) { waveformCode[(size_t) c] = (float) code; });
 }
 
-void PhaserEngine::setInvert (bool on, int side)
+void PhaserEngine::setInvert (bool on, Side side)
 {
     forEachSide (side, [&] (int c) { invert[(size_t) c] = on; });
 }
 
-void PhaserEngine::setPhase (int side, float phase)
+void PhaserEngine::setPhase (Side side, float phase)
 {
     forEachSide (side, [&] (int c)
     {
@@ -157,12 +157,12 @@ void PhaserEngine::setPhase (int side, float phase)
     });
 }
 
-float PhaserEngine::getLfoRate (int side) const
+float PhaserEngine::getLfoRate (Side side) const
 {
-    if (side == 0 || side == 2)
+    if (side == Side::left || side == Side::both)
         return lfo[0].getRate();
 
-    if (side == 1)
+    if (side == Side::right)
         return lfo[1].getRate();
 
     return 0.0f;
@@ -185,8 +185,8 @@ struct ChannelControls
 {
     TarnwickHexwyn::Lfo& lfo;
     LinearRamp& lfoValue;
-    LinearRamp& depth;
-    LinearRamp& feedback;
+    SharedRamp& depth;
+    SharedRamp& feedback;
     int waveformCode;
     bool invert;
     double sampleRate;

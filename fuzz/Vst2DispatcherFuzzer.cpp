@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "formats/vst2/JuceVSTWrapper.h"
+#include "formats/vst2/glue/JuceVSTWrapper.h"
 #include "processor/QuorlinAudioProcessor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

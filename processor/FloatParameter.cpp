@@ -2,12 +2,10 @@
 
 #include "LfoTables.h"
 #include "NumberText.h"
-#include "ParameterTable.h"
-#include "QuorlinAudioProcessor.h"
 
 #include <cmath>
 
-using namespace ParameterTable;
+using ParameterTable::SideParameter;
 
 namespace
 {
@@ -72,13 +70,13 @@ juce::String onOff (bool on)
 }
 } // namespace
 
-FloatParameter::FloatParameter (QuorlinAudioProcessor& ownerToUse, int parameterIndex,
+FloatParameter::FloatParameter (const ParameterTarget& targetToUse, int parameterIndex,
                                 const juce::String& parameterName, float defaultParameterValue)
     : defaultValue (defaultParameterValue),
       value (defaultParameterValue),
       index (parameterIndex),
       name (parameterName),
-      owner (ownerToUse)
+      target (targetToUse)
 {
 }
 
@@ -104,128 +102,135 @@ juce::String FloatParameter::getLabel() const
     return {};
 }
 
-float FloatParameter::getSyncValue (int side) const
+float FloatParameter::getSyncValue (Side side) const
 {
-    return owner.getSyncValue (side);
+    return target.parameters[(size_t) ParameterTable::indexOf (side, SideParameter::sync)]->getValue();
+}
+
+// The side's Rate given its own value again, so that the free-running rate
+// applies at once; the host hears of it.
+void FloatParameter::reapplyRate (Side side)
+{
+    auto& rate = *target.parameters[(size_t) ParameterTable::indexOf (side, SideParameter::rate)];
+    rate.setValueNotifyingHost (rate.getValue());
 }
 
 void FloatParameter::setValue (float newValue)
 {
-    value = finiteValue (newValue);
+    // Passed on as stored here, whatever another thread stores meanwhile.
+    const float stored = finiteValue (newValue);
+    value = stored;
 
-    if (index < dry)
-        applySideValue (index / numSideParameters, index % numSideParameters);
+    if (index < ParameterTable::dry)
+        applySideValue (ParameterTable::sideOf (index), ParameterTable::sideParameterOf (index), stored);
     else
-        applyGlobalValue();
+        applyGlobalValue (stored);
 }
 
-void FloatParameter::applySideValue (int side, int parameter)
+void FloatParameter::applySideValue (Side side, SideParameter parameter, float newValue)
 {
     // The left set drives both channels of the linked engine and the left
     // channel of the separate one; the right set only the separate right.
     const auto forEachEngine = [this, side] (auto&& apply)
     {
-        if (side == left)
+        if (side == Side::left)
         {
-            apply (owner.linkedEngine, 2);
-            apply (owner.separateEngine, 0);
+            apply (target.linkedEngine, Side::both);
+            apply (target.separateEngine, Side::left);
         }
         else
         {
-            apply (owner.separateEngine, 1);
+            apply (target.separateEngine, Side::right);
         }
     };
 
-    const float v = unitValue (value);
+    const float v = unitValue (newValue);
 
     switch (parameter)
     {
-        case rate:
+        case SideParameter::rate:
         {
-            owner.syncRateValue[(size_t) side] = v;
+            target.syncRateValue[(size_t) side] = v;
 
             if (getSyncValue (side) < 0.5f)
             {
                 const float hz = rateHz (v);
-                forEachEngine ([hz] (PhaserEngine& engine, int engineSide) { engine.setRate (engineSide, hz); });
+                forEachEngine ([hz] (PhaserEngine& engine, Side engineSide) { engine.setRate (engineSide, hz); });
             }
 
-            owner.realignRequested = true;
-            owner.realignPending = true;
+            target.realignRequested = true;
+            target.realignPending = true;
             break;
         }
 
-        case depth:
+        case SideParameter::depth:
         {
             const float d = std::sqrt (v);
-            forEachEngine ([d] (PhaserEngine& engine, int engineSide) { engine.setDepth (engineSide, d); });
+            forEachEngine ([d] (PhaserEngine& engine, Side engineSide) { engine.setDepth (engineSide, d); });
             break;
         }
 
-        case phase:
-            forEachEngine ([v] (PhaserEngine& engine, int engineSide) { engine.setPhase (engineSide, v); });
+        case SideParameter::phase:
+            forEachEngine ([v] (PhaserEngine& engine, Side engineSide) { engine.setPhase (engineSide, v); });
             break;
 
-        case stages:
+        case SideParameter::stages:
         {
             const int n = stageCount (v);
-            forEachEngine ([n] (PhaserEngine& engine, int engineSide) { engine.setStages (n, engineSide); });
+            forEachEngine ([n] (PhaserEngine& engine, Side engineSide) { engine.setStages (n, engineSide); });
             break;
         }
 
-        case feedback:
+        case SideParameter::feedback:
         {
             const float amount = feedbackAmount (v);
-            forEachEngine ([amount] (PhaserEngine& engine, int engineSide) { engine.setFeedback (engineSide, amount); });
+            forEachEngine ([amount] (PhaserEngine& engine, Side engineSide) { engine.setFeedback (engineSide, amount); });
             break;
         }
 
-        case waveform:
+        case SideParameter::waveform:
         {
             // A negative value selects nothing and leaves the waveform as it was.
-            const int entry = LfoTables::waveformEntryFor (value);
+            const int entry = LfoTables::waveformEntryFor (newValue);
 
             if (entry >= 0)
             {
                 const int code = LfoTables::waveformList[(size_t) entry].lfoCode;
-                owner.waveformListEntry[(size_t) side] = entry;
-                owner.waveformCode[(size_t) side] = code;
-                forEachEngine ([code] (PhaserEngine& engine, int engineSide) { engine.setWaveform (code, engineSide); });
+                target.editorState.waveformListEntry[(size_t) side] = entry;
+                target.editorState.waveformCode[(size_t) side] = code;
+                forEachEngine ([code] (PhaserEngine& engine, Side engineSide) { engine.setWaveform (code, engineSide); });
             }
             break;
         }
 
-        case invertPhase:
+        case SideParameter::invertPhase:
         {
             // Only the left channel of the linked engine ever inverts.
-            const bool on = value > 0.5f;
+            const bool on = newValue > 0.5f;
 
-            if (side == left)
-                owner.linkedEngine.setInvert (on, 0);
+            if (side == Side::left)
+                target.linkedEngine.setInvert (on, Side::left);
 
-            owner.separateEngine.setInvert (on, side);
+            target.separateEngine.setInvert (on, side);
             break;
         }
 
-        case ParameterTable::sync:
+        case SideParameter::sync:
             // Switched off: the free-running rate takes over at once. Switched
             // on, the block processing applies the synchronised rate.
-            if (value < 0.5f)
-                owner.reapplyFreeRate (side);
-            break;
-
-        default:
+            if (newValue < 0.5f)
+                reapplyRate (side);
             break;
     }
 }
 
-void FloatParameter::applyGlobalValue()
+void FloatParameter::applyGlobalValue (float newValue)
 {
     switch (index)
     {
-        case ParameterTable::dry:    owner.dryGain.setTarget (gainFor (unitValue (value))); break;
-        case ParameterTable::wet:    owner.wetGain.setTarget (gainFor (unitValue (value))); break;
-        case ParameterTable::bypass: owner.bypassed = value >= 0.5f; break;
+        case ParameterTable::dry:    target.dryGain.setTarget (gainFor (unitValue (newValue))); break;
+        case ParameterTable::wet:    target.wetGain.setTarget (gainFor (unitValue (newValue))); break;
+        case ParameterTable::bypass: target.editorState.bypassed = newValue >= 0.5f; break;
         default: break;
     }
 }
@@ -234,57 +239,56 @@ juce::String FloatParameter::getText (float newValue, int) const
 {
     const float v = finiteValue (newValue);
 
-    if (index < dry)
-        return getSideText (index / numSideParameters, index % numSideParameters, v);
+    if (index < ParameterTable::dry)
+        return getSideText (ParameterTable::sideOf (index), ParameterTable::sideParameterOf (index), v);
 
     return getGlobalText (v);
 }
 
-juce::String FloatParameter::getSideText (int side, int parameter, float v) const
+juce::String FloatParameter::getSideText (Side side, SideParameter parameter, float v) const
 {
     const float unit = unitValue (v);
 
     switch (parameter)
     {
-        case rate:
+        case SideParameter::rate:
         {
             if (getSyncValue (side) >= 0.5f)
                 return LfoTables::syncTextFor (syncNoteIndex (unit));
 
             // The rate the LFO runs at now, which may not be the one v gives.
-            const float hz = side == left ? owner.linkedEngine.getLfoRate (0)
-                                          : owner.separateEngine.getLfoRate (1);
+            const float hz = side == Side::left ? target.linkedEngine.getLfoRate (Side::left)
+                                                : target.separateEngine.getLfoRate (Side::right);
             return juce::String (hz, hz < 100.0f ? 2 : 1) + "Hz";
         }
 
-        case depth:
+        case SideParameter::depth:
             return juce::String ((int) (unit * 100.0f)) + "%";
 
-        case phase:
+        case SideParameter::phase:
             return juce::String ((int) (unit * 360.0f)) + juce::String::fromUTF8 ("\xc2\xb0");
 
-        case stages:
+        case SideParameter::stages:
             return juce::String (stageCount (unit));
 
-        case feedback:
+        case SideParameter::feedback:
         {
             const float percent = (float) (int) ((unit + (-0.5f)) * 200.0f);
             return (percent > 0.0f ? "+" : "") + juce::String (percent) + "%";
         }
 
-        case waveform:
+        case SideParameter::waveform:
         {
             const int entry = LfoTables::waveformEntryFor (v);
             return entry >= 0 ? juce::String (LfoTables::waveformList[(size_t) entry].name) : juce::String ("NA");
         }
 
-        case invertPhase:
-        case ParameterTable::sync:
+        case SideParameter::invertPhase:
+        case SideParameter::sync:
             return onOff (v >= 0.5f);
-
-        default:
-            return "NA";
     }
+
+    return "NA";
 }
 
 juce::String FloatParameter::getGlobalText (float v) const
@@ -295,7 +299,7 @@ juce::String FloatParameter::getGlobalText (float v) const
         case ParameterTable::wet:
         {
             // The gain being applied, whatever v asks for.
-            const float gain = (index == ParameterTable::dry ? owner.dryGain : owner.wetGain).getTarget();
+            const float gain = (index == ParameterTable::dry ? target.dryGain : target.wetGain).getTarget();
             const float db = gain > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (gain)) : -100.0f;
             auto text = juce::String (db, 1);
 
@@ -325,9 +329,9 @@ float FloatParameter::getValueForText (const juce::String& text) const
     const float number = readLeadingFloat (text);
     float v = 0.0f;
 
-    if (index < dry)
+    if (index < ParameterTable::dry)
     {
-        v = getSideValueForText (index / numSideParameters, index % numSideParameters, number);
+        v = getSideValueForText (ParameterTable::sideOf (index), ParameterTable::sideParameterOf (index), number);
     }
     else if (index == ParameterTable::dry || index == ParameterTable::wet)
     {
@@ -341,21 +345,21 @@ float FloatParameter::getValueForText (const juce::String& text) const
     return unitValue (v);
 }
 
-float FloatParameter::getSideValueForText (int side, int parameter, float number) const
+float FloatParameter::getSideValueForText (Side side, SideParameter parameter, float number) const
 {
     switch (parameter)
     {
-        case rate:
+        case SideParameter::rate:
             if (getSyncValue (side) >= 0.5f)
                 return 0.0f;
 
             // The inverse of the rate curve.
             return (float) ((std::log ((double) number) + 4.605170249938965) / 8.517192840576172);
 
-        case depth:    return number / 100.0f;
-        case phase:    return number / 360.0f;
-        case stages:   return number * 0.03125f;
-        case feedback: return (number + 100.0f) * 0.005f;
-        default:       return 0.0f;
+        case SideParameter::depth:    return number / 100.0f;
+        case SideParameter::phase:    return number / 360.0f;
+        case SideParameter::stages:   return number * 0.03125f;
+        case SideParameter::feedback: return (number + 100.0f) * 0.005f;
+        default:                      return 0.0f;
     }
 }

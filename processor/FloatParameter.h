@@ -1,8 +1,11 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterTable.h"
+#include "ParameterTarget.h"
 
-class QuorlinAudioProcessor;
+#include "engine/RelaxedAtomic.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 // One automatable parameter. The value is normalised (nominally 0..1); this
 // class is the one boundary that maps it to engine units, passes it to both
@@ -11,14 +14,16 @@ class QuorlinAudioProcessor;
 class FloatParameter : public juce::AudioProcessorParameter
 {
 public:
-    FloatParameter (QuorlinAudioProcessor& owner, int index, const juce::String& name, float defaultValue);
+    // The target is the processor's, and outlives the parameter.
+    FloatParameter (const ParameterTarget& target, int index, const juce::String& name, float defaultValue);
     ~FloatParameter() override;
 
     // Any thread; a plain read.
     float getValue() const override;
 
-    // Any thread (host automation, message thread, state restore); writes the
-    // engines and the processor without a lock, the ramps absorb the change.
+    // Any thread (host automation, message thread, state restore); passes
+    // the value on without a lock while the audio thread may be running: the
+    // target takes it in relaxed atomics and hand-overs.
     void setValue (float newValue) override;
 
     // Any thread.
@@ -40,18 +45,19 @@ public:
     int getIndex() const noexcept { return index; }
 
 private:
-    void applySideValue (int side, int parameter);
-    void applyGlobalValue();
-    juce::String getSideText (int side, int parameter, float v) const;
+    void applySideValue (Side side, ParameterTable::SideParameter parameter, float newValue);
+    void applyGlobalValue (float newValue);
+    juce::String getSideText (Side side, ParameterTable::SideParameter parameter, float v) const;
     juce::String getGlobalText (float v) const;
-    float getSideValueForText (int side, int parameter, float number) const;
-    float getSyncValue (int side) const;
+    float getSideValueForText (Side side, ParameterTable::SideParameter parameter, float number) const;
+    float getSyncValue (Side side) const;
+    void reapplyRate (Side side);
 
     const float defaultValue;
-    float value;
+    RelaxedAtomic<float> value;
     const int index;
     const juce::String name;
-    QuorlinAudioProcessor& owner;
+    const ParameterTarget& target;
 
     JUCE_DECLARE_NON_COPYABLE (FloatParameter)
 };

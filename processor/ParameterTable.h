@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Side.h"
+
 #include <array>
 
 // The fixed parameter order shared by the host, the state, the preset files
@@ -7,15 +9,11 @@
 namespace ParameterTable
 {
 
-enum Side
-{
-    left = 0,
-    right = 1,
-    numSides = 2
-};
+// The two side sets, Side::left then Side::right.
+inline constexpr int numSides = 2;
 
 // Position of a parameter within its side's set.
-enum SideParameter
+enum class SideParameter : int
 {
     rate = 0,
     depth,
@@ -24,22 +22,25 @@ enum SideParameter
     feedback,
     waveform,
     invertPhase,
-    sync,
-    numSideParameters
+    sync
 };
 
-enum GlobalIndex
-{
-    dry = numSides * numSideParameters,
-    wet,
-    bypass,
-    numParameters
-};
+inline constexpr int numSideParameters = 8;
 
-constexpr int indexOf (int side, SideParameter parameter) noexcept
+// The parameters after the two side sets.
+inline constexpr int dry = numSides * numSideParameters;
+inline constexpr int wet = dry + 1;
+inline constexpr int bypass = dry + 2;
+inline constexpr int numParameters = dry + 3;
+
+constexpr int indexOf (Side side, SideParameter parameter) noexcept
 {
-    return side * numSideParameters + parameter;
+    return (int) side * numSideParameters + (int) parameter;
 }
+
+// For an index below dry: its side and its position in the side's set.
+constexpr Side sideOf (int index) noexcept                    { return (Side) (index / numSideParameters); }
+constexpr SideParameter sideParameterOf (int index) noexcept  { return (SideParameter) (index % numSideParameters); }
 
 struct Declaration
 {

@@ -1,5 +1,7 @@
 #include "ProductInfo.h"
 
+#include "processor/ProductIdentity.h"
+
 namespace
 {
 // A level of the path that may be a symbolic link to the real folder.
@@ -23,8 +25,8 @@ bool ensureDirectory (const juce::File& folder)
 } // namespace
 
 ProductInfo::ProductInfo()
-    : productName (juce::String ("Quorlin 2").removeCharacters (" ")),
-      makerName (juce::String ("Tarnwick").removeCharacters (" "))
+    : productName (juce::String (ProductIdentity::productName).removeCharacters (" ")),
+      makerName (juce::String (ProductIdentity::makerName).removeCharacters (" "))
 {
 }
 

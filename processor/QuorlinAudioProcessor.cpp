@@ -1,16 +1,22 @@
 #include "QuorlinAudioProcessor.h"
 
 #include "LfoTables.h"
+#include "processor/ProductIdentity.h"
 
 #include "engine/DspHelpers.h"
 
 #include <cmath>
 #include <limits>
 
-using namespace ParameterTable;
+using ParameterTable::SideParameter;
 
 namespace
 {
+constexpr Side sides[] = { Side::left, Side::right };
+
+// Any value but the current one gets past the engines' rate caches.
+constexpr float rateCacheBreaker = 0.123456f;
+
 // A 32-bit truncation of a transport position that cannot overflow.
 int truncatePosition (double ppq) noexcept
 {
@@ -30,29 +36,30 @@ QuorlinAudioProcessor::QuorlinAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    for (int side = 0; side < numSides; ++side)
+    for (const auto side : sides)
     {
-        for (int p = 0; p < numSideParameters; ++p)
+        for (int p = 0; p < ParameterTable::numSideParameters; ++p)
         {
-            const auto& declaration = sideDeclarations[(size_t) p];
-            const int index = indexOf (side, (SideParameter) p);
-            auto* parameter = new FloatParameter (*this, index,
-                                                  juce::String (declaration.name) + sideLetters[(size_t) side],
+            const auto& declaration = ParameterTable::sideDeclarations[(size_t) p];
+            const int index = ParameterTable::indexOf (side, (SideParameter) p);
+            auto* parameter = new FloatParameter (parameterTarget, index,
+                                                  juce::String (declaration.name) + ParameterTable::sideLetters[(size_t) side],
                                                   declaration.defaultValue);
             parameters[(size_t) index] = parameter;
             addParameter (parameter);
         }
     }
 
-    for (int g = 0; g < (int) globalDeclarations.size(); ++g)
+    for (int g = 0; g < (int) ParameterTable::globalDeclarations.size(); ++g)
     {
-        const auto& declaration = globalDeclarations[(size_t) g];
-        auto* parameter = new FloatParameter (*this, dry + g, declaration.name, declaration.defaultValue);
-        parameters[(size_t) (dry + g)] = parameter;
+        const auto& declaration = ParameterTable::globalDeclarations[(size_t) g];
+        const int index = ParameterTable::dry + g;
+        auto* parameter = new FloatParameter (parameterTarget, index, declaration.name, declaration.defaultValue);
+        parameters[(size_t) index] = parameter;
         addParameter (parameter);
     }
 
-    lockFlags.fill (false);
+    editorState.lockFlags.fill (false);
 
     // The engines and gains start from what the host and the editor show.
     applyParameterDefaults();
@@ -62,7 +69,7 @@ QuorlinAudioProcessor::QuorlinAudioProcessor()
     // Without a real preset folder the name would point at the filesystem root.
     if (folder.isNotEmpty())
     {
-        const juce::File defaultPreset (folder + "/" + "01 - Default" + getPresetFileExtension());
+        const juce::File defaultPreset (folder + "/" + ProductIdentity::defaultPresetName + getPresetFileExtension());
 
         if (defaultPreset.existsAsFile())
             loadPresetFile (defaultPreset);
@@ -73,40 +80,28 @@ QuorlinAudioProcessor::~QuorlinAudioProcessor() = default;
 
 void QuorlinAudioProcessor::applyParameterDefaults()
 {
-    const juce::ScopedValueSetter<bool> quiet (applyingDefaults, true);
-
     for (auto* parameter : parameters)
         parameter->setValue (parameter->getDefaultValue());
-}
-
-void QuorlinAudioProcessor::reapplyFreeRate (int side)
-{
-    auto& rate = getFloatParameter (indexOf (side, ParameterTable::rate));
-
-    if (applyingDefaults)
-        rate.setValue (rate.getValue());
-    else
-        rate.setValueNotifyingHost (rate.getValue());
 }
 
 // A different value first gets past the engines' rate caches, so the LFOs
 // take the free-running rate again even when it has not changed.
 void QuorlinAudioProcessor::reapplyRatesThroughEngines()
 {
-    auto& rateL = getFloatParameter (indexOf (left, ParameterTable::rate));
-    auto& rateR = getFloatParameter (indexOf (right, ParameterTable::rate));
+    auto& rateL = getFloatParameter (ParameterTable::indexOf (Side::left, SideParameter::rate));
+    auto& rateR = getFloatParameter (ParameterTable::indexOf (Side::right, SideParameter::rate));
     const float valueL = rateL.getValue();
     const float valueR = rateR.getValue();
 
-    rateL.setValue (0.123456f);
-    rateR.setValue (0.123456f);
+    rateL.setValue (rateCacheBreaker);
+    rateR.setValue (rateCacheBreaker);
     rateL.setValue (valueL);
     rateR.setValue (valueR);
 }
 
-float QuorlinAudioProcessor::getSyncValue (int side) const noexcept
+float QuorlinAudioProcessor::getSyncValue (Side side) const noexcept
 {
-    return getFloatParameter (indexOf (side, ParameterTable::sync)).getValue();
+    return getFloatParameter (ParameterTable::indexOf (side, SideParameter::sync)).getValue();
 }
 
 juce::String QuorlinAudioProcessor::getSettingsTag() const
@@ -116,15 +111,17 @@ juce::String QuorlinAudioProcessor::getSettingsTag() const
 
 const juce::String QuorlinAudioProcessor::getName() const
 {
-    return "Quorlin 2";
+    return ProductIdentity::productName;
 }
 
 void QuorlinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const bool validRate = sampleRate > 0.0 && std::isfinite (sampleRate);
-    processorSampleRate = validRate ? sampleRate : 44100.0;
 
     suspendProcessing (true);
+
+    // The audio thread reads it in every block.
+    processorSampleRate = validRate ? sampleRate : 44100.0;
 
     // Resized while suspended, so no block can be using them.
     workBuffer.setSize (2, juce::jmax (0, samplesPerBlock));
@@ -166,14 +163,14 @@ bool QuorlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 void QuorlinAudioProcessor::resetSynchronisedPhases()
 {
-    if (getSyncValue (left) > 0.5f)
+    if (getSyncValue (Side::left) > 0.5f)
     {
-        linkedEngine.resetLfoPhases (2);
-        separateEngine.resetLfoPhases (0);
+        linkedEngine.resetLfoPhases (Side::both);
+        separateEngine.resetLfoPhases (Side::left);
     }
 
-    if (getSyncValue (right) > 0.5f)
-        separateEngine.resetLfoPhases (1);
+    if (getSyncValue (Side::right) > 0.5f)
+        separateEngine.resetLfoPhases (Side::right);
 }
 
 void QuorlinAudioProcessor::followTransport (int numSamples)
@@ -204,7 +201,7 @@ void QuorlinAudioProcessor::followTransport (int numSamples)
 
         if (realignRequested)
         {
-            if (stopPpq < -4242.0)
+            if (isUnseen (stopPpq))
                 stopPpq = (double) (truncatePosition (currentPpq) + 1);
 
             const double loopStart = positionInfo.getLoopPoints().hasValue()
@@ -220,21 +217,21 @@ void QuorlinAudioProcessor::followTransport (int numSamples)
 
     if (hasTempo)
     {
-        for (int side = 0; side < numSides; ++side)
+        for (const auto side : sides)
         {
             if (getSyncValue (side) > 0.5f)
             {
                 const int note = (int) mapLinearRange (0.0f, 1.0f, 0.0f, 13.0f, syncRateValue[(size_t) side]);
                 const float multiplier = LfoTables::syncMultiplierFor (note);
 
-                if (side == left)
+                if (side == Side::left)
                 {
-                    linkedEngine.setSyncedRate (2, (float) bpm, multiplier);
-                    separateEngine.setSyncedRate (0, (float) bpm, multiplier);
+                    linkedEngine.setSyncedRate (Side::both, (float) bpm, multiplier);
+                    separateEngine.setSyncedRate (Side::left, (float) bpm, multiplier);
                 }
                 else
                 {
-                    separateEngine.setSyncedRate (1, (float) bpm, multiplier);
+                    separateEngine.setSyncedRate (Side::right, (float) bpm, multiplier);
                 }
             }
         }
@@ -327,11 +324,11 @@ void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
 
-    if (! bypassed && buffer.getNumChannels() >= 2)
+    if (! editorState.bypassed && buffer.getNumChannels() >= 2)
     {
         dryBuffer.makeCopyOf (buffer, true);
 
-        (page == linkedPage ? linkedEngine : separateEngine).process (buffer);
+        (editorState.page == Page::linked ? linkedEngine : separateEngine).process (buffer);
 
         auto* wetLeft = buffer.getWritePointer (0);
         auto* wetRight = buffer.getWritePointer (1);
@@ -347,7 +344,7 @@ void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
             wetRight[i] = dryRight[i] * d + wetRight[i] * w;
         }
 
-        if (limiterOn)
+        if (editorState.limiterOn)
         {
             for (int i = 0; i < numSamples; ++i)
             {
@@ -362,19 +359,17 @@ void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 
 void QuorlinAudioProcessor::applyStartState (juce::AudioBuffer<float>& buffer)
 {
-    // Only a new instance starts at 0: its first block is silent, its second
-    // fades in from 0, so the engines' settling is never heard.
-    if (startState == 0)
+    if (startState == StartState::silent)
     {
         buffer.clear();
-        startState = 1;
+        startState = StartState::fadingIn;
     }
-    else if (startState == 1)
+    else if (startState == StartState::fadingIn)
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             buffer.applyGainRamp (channel, 0, buffer.getNumSamples(), 0.0f, 1.0f);
 
-        startState = 2;
+        startState = StartState::running;
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "EditorState.h"
 #include "FloatParameter.h"
 #include "ParameterTable.h"
+#include "ParameterTarget.h"
 #include "ProductInfo.h"
 
-#include "engine/LinearRamp.h"
 #include "engine/PhaserEngine.h"
+#include "engine/RelaxedAtomic.h"
+#include "engine/SharedRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,8 +21,7 @@
 class QuorlinAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numLockFlags = 30;
-    static constexpr int linkedPage = 2;
+    static constexpr int numLockFlags = EditorState::numLockFlags;
 
     QuorlinAudioProcessor();
 
@@ -77,27 +79,17 @@ public:
     // "Quorlin2_SETTINGS": the tag of the host state and of preset files.
     juce::String getSettingsTag() const;
 
-    // Written and read by the editor on the message thread without a lock.
-    int page = linkedPage;                       // 0 left, 1 right, 2 linked
-    bool limiterOn = false;
-    juce::String presetName { "01 - Default" };
-    std::array<bool, numLockFlags> lockFlags {};
-
-    // Written by the parameters; read by the editor.
-    bool bypassed = false;
-    std::array<int, ParameterTable::numSides> waveformCode {};
-    std::array<int, ParameterTable::numSides> waveformListEntry {};
+    // Page, limiter, preset name, lock flags, bypass and waveforms: what the
+    // editor binds to besides the parameters, with its thread rule.
+    EditorState editorState;
 
     PhaserEngine linkedEngine;     // driven by the left set, for both channels
     PhaserEngine separateEngine;   // driven per side
 
 private:
-    friend class FloatParameter;
-
     void applyParameterDefaults();
-    void reapplyFreeRate (int side);
     void reapplyRatesThroughEngines();
-    float getSyncValue (int side) const noexcept;
+    float getSyncValue (Side side) const noexcept;
 
     void followTransport (int numSamples);
     void resetSynchronisedPhases();
@@ -109,29 +101,43 @@ private:
     std::array<FloatParameter*, ParameterTable::numParameters> parameters {};
 
     double processorSampleRate = 44100.0;
-    int startState = 0;   // 0: silence the next block, 1: fade it in, 2: running
+
+    // A new instance silences its first block and fades the second in, so
+    // that the engines' settling is never heard.
+    enum class StartState
+    {
+        silent,
+        fadingIn,
+        running
+    };
+
+    StartState startState = StartState::silent;
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> dryBuffer;
-    LinearRamp dryGain { 0.01f };
-    LinearRamp wetGain { 0.01f };
+    SharedRamp dryGain { 0.01f };
+    SharedRamp wetGain { 0.01f };
 
     ProductInfo productInfo;
 
-    // Marks a transport position not seen yet.
+    // Marks a transport position not seen yet; anything below the threshold
+    // counts as unseen.
     static constexpr double unseenPosition = -424242.0;
+    static constexpr double unseenThreshold = -4242.0;
+    static bool isUnseen (double ppq) noexcept  { return ppq < unseenThreshold; }
 
     juce::AudioPlayHead::PositionInfo positionInfo;
     double stopPpq = unseenPosition;
     double previousPpq = unseenPosition;
-    bool realignRequested = true;
-    bool realignPending = true;
+    RelaxedAtomic<bool> realignRequested { true };   // also set by the Rate parameters
+    RelaxedAtomic<bool> realignPending { true };     // also set by the Rate parameters
     double realignCountdown = 0.0;
     double currentPpq = 0.0;
     bool wasStopped = true;
-    std::array<float, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
+    std::array<RelaxedAtomic<float>, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
 
-    // Set while the constructor applies the defaults: no host can listen yet.
-    bool applyingDefaults = false;
+    // All of the processor the parameters see.
+    const ParameterTarget parameterTarget { linkedEngine, separateEngine, dryGain, wetGain, syncRateValue,
+                                            realignRequested, realignPending, editorState, parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorlinAudioProcessor)
 };

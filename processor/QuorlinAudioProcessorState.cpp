@@ -7,8 +7,6 @@
 
 #include <limits>
 
-using namespace ParameterTable;
-
 namespace
 {
 juce::String attributeNameOf (const FloatParameter& parameter)
@@ -19,13 +17,13 @@ juce::String attributeNameOf (const FloatParameter& parameter)
 // The editor indexes by page: a missing or out-of-range page is the linked
 // one. Read as a number and truncated like an integer; the framework's
 // integer reading overflows on long digit strings.
-int readPage (const juce::XmlElement& xml)
+Page readPage (const juce::XmlElement& xml)
 {
     if (! xml.hasAttribute ("Page"))
-        return QuorlinAudioProcessor::linkedPage;
+        return Page::linked;
 
     const double page = readLeadingNumber (xml.getStringAttribute ("Page"));
-    return page > -1.0 && page < QuorlinAudioProcessor::linkedPage + 1.0 ? (int) page : QuorlinAudioProcessor::linkedPage;
+    return page > -1.0 && page < (int) Page::linked + 1.0 ? (Page) (int) page : Page::linked;
 }
 } // namespace
 
@@ -39,7 +37,7 @@ void QuorlinAudioProcessor::writeParameterAttributes (juce::XmlElement& xml) con
 // parameter i only when it carries that parameter's name.
 void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xml)
 {
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
     {
         auto& parameter = getFloatParameter (i);
 
@@ -60,12 +58,12 @@ void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
         const juce::ScopedLock lock (getCallbackLock());
 
         writeParameterAttributes (xml);
-        xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
-        xml.setAttribute ("Preset", presetName);
-        xml.setAttribute ("Page", page);
+        xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
+        xml.setAttribute ("Preset", editorState.presetName.get());
+        xml.setAttribute ("Page", (int) editorState.page.load());
 
         for (int k = 0; k < numLockFlags; ++k)
-            xml.setAttribute ("lock" + juce::String (k), lockFlags[(size_t) k] ? 1 : 0);
+            xml.setAttribute ("lock" + juce::String (k), editorState.lockFlags[(size_t) k] ? 1 : 0);
     }
 
     copyXmlToBinary (xml, destination);
@@ -81,24 +79,24 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const juce::ScopedLock lock (getCallbackLock());
 
-    limiterOn = xml->getBoolAttribute ("Limiter", false);
-    presetName = xml->getStringAttribute ("Preset");
-    page = readPage (*xml);
+    editorState.limiterOn = xml->getBoolAttribute ("Limiter", false);
+    editorState.presetName.set (xml->getStringAttribute ("Preset"));
+    editorState.page = readPage (*xml);
 
     applyParameterAttributes (*xml);
 
     // A Sync switched off re-applies the free-running rate.
-    for (int side = 0; side < numSides; ++side)
+    for (const auto side : { Side::left, Side::right })
     {
-        auto& rate = getFloatParameter (indexOf (side, ParameterTable::rate));
+        auto& rate = getFloatParameter (ParameterTable::indexOf (side, ParameterTable::SideParameter::rate));
         rate.setValue (rate.getValue());
     }
 
-    linkedEngine.resetLfoPhases (0);
-    linkedEngine.resetLfoPhases (1);
+    linkedEngine.resetLfoPhases (Side::left);
+    linkedEngine.resetLfoPhases (Side::right);
 
     for (int k = 0; k < numLockFlags; ++k)
-        lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
+        editorState.lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
 }
 
 juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
@@ -109,8 +107,8 @@ juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
         const juce::ScopedLock lock (getCallbackLock());
 
         writeParameterAttributes (xml);
-        xml.setAttribute ("Limiter", limiterOn ? 1 : 0);
-        xml.setAttribute ("Page", page);
+        xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
+        xml.setAttribute ("Page", (int) editorState.page.load());
     }
 
     // Writing goes through a temporary file moved into place, which would
@@ -148,14 +146,14 @@ void QuorlinAudioProcessor::loadPresetFile (const juce::File& file)
     {
         const juce::ScopedLock lock (getCallbackLock());
 
-        limiterOn = xml->getBoolAttribute ("Limiter", false);
-        page = readPage (*xml);
+        editorState.limiterOn = xml->getBoolAttribute ("Limiter", false);
+        editorState.page = readPage (*xml);
 
         applyParameterAttributes (*xml);
         reapplyRatesThroughEngines();
 
-        linkedEngine.resetLfoPhases (0);
-        linkedEngine.resetLfoPhases (1);
+        linkedEngine.resetLfoPhases (Side::left);
+        linkedEngine.resetLfoPhases (Side::right);
     }
 
     suspendProcessing (false);

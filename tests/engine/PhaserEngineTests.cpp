@@ -25,13 +25,14 @@ struct ChannelSettings
 
 void apply (PhaserEngine& engine, reference::Phaser& model, int channel, const ChannelSettings& s)
 {
-    engine.setStages (s.stages, channel);
-    engine.setWaveform (s.code, channel);
-    engine.setInvert (s.invert, channel);
-    engine.setRate (channel, s.rate);
-    engine.setDepth (channel, s.depth);
-    engine.setFeedback (channel, s.feedback);
-    engine.setPhase (channel, s.phase);
+    const auto side = static_cast<Side> (channel);
+    engine.setStages (s.stages, side);
+    engine.setWaveform (s.code, side);
+    engine.setInvert (s.invert, side);
+    engine.setRate (side, s.rate);
+    engine.setDepth (side, s.depth);
+    engine.setFeedback (side, s.feedback);
+    engine.setPhase (side, s.phase);
 
     auto& m = model.channel[channel];
     m.stages = s.stages;
@@ -161,9 +162,9 @@ TEST (PhaserEngine, ZeroDepthAndFeedbackDelayByOneSamplePerStage)
     {
         PhaserEngine engine;
         engine.prepare (44100.0);
-        engine.setDepth (2, 0.0f);
-        engine.setFeedback (2, 0.0f);
-        engine.setStages (stages, 2);
+        engine.setDepth (Side::both, 0.0f);
+        engine.setFeedback (Side::both, 0.0f);
+        engine.setStages (stages, Side::both);
 
         // Let the construction-value ramps of depth and feedback settle.
         juce::AudioBuffer<float> settle (2, 1024);
@@ -190,9 +191,9 @@ TEST (PhaserEngine, FullNegativeFeedbackStaysBounded)
 {
     PhaserEngine engine;
     engine.prepare (44100.0);
-    engine.setFeedback (2, -0.99f);
-    engine.setDepth (2, 1.0f);
-    engine.setStages (32, 2);
+    engine.setFeedback (Side::both, -0.99f);
+    engine.setDepth (Side::both, 1.0f);
+    engine.setStages (32, Side::both);
 
     juce::AudioBuffer<float> buffer (2, 44100);
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -215,13 +216,13 @@ TEST (PhaserEngine, PhaseChangeRestartsOnlyThatSidesLfo)
     engine.process (buffer);
 
     const float rightPhase = engine.getLfo (1).getPhase();
-    engine.setPhase (0, 0.5f);
+    engine.setPhase (Side::left, 0.5f);
     EXPECT_EQ (engine.getLfo (0).getPhase(), 128.0f);
     EXPECT_EQ (engine.getLfo (1).getPhase(), rightPhase);
 
     engine.process (buffer);
     const float moved = engine.getLfo (0).getPhase();
-    engine.setPhase (0, 0.5f);   // the same value again changes nothing
+    engine.setPhase (Side::left, 0.5f);   // the same value again changes nothing
     EXPECT_EQ (engine.getLfo (0).getPhase(), moved);
 }
 
@@ -229,30 +230,30 @@ TEST (PhaserEngine, RateCachesPassChangesOnlyAndForgetAfterSyncOrReset)
 {
     PhaserEngine engine;
 
-    engine.setSyncedRate (0, 120.0f, 1.0f);
-    EXPECT_EQ (engine.getLfoRate (0), 0.5f);
+    engine.setSyncedRate (Side::left, 120.0f, 1.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::left), 0.5f);
 
-    engine.setRate (0, 3.0f);
-    EXPECT_EQ (engine.getLfoRate (0), 3.0f);
+    engine.setRate (Side::left, 3.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::left), 3.0f);
 
     // The same tempo and multiplier as before is not passed on again...
-    engine.setSyncedRate (0, 120.0f, 1.0f);
-    EXPECT_EQ (engine.getLfoRate (0), 3.0f);
+    engine.setSyncedRate (Side::left, 120.0f, 1.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::left), 3.0f);
 
     // ...until a phase reset clears the sync caches of both channels.
-    engine.resetLfoPhases (0);
-    engine.setSyncedRate (0, 120.0f, 1.0f);
-    EXPECT_EQ (engine.getLfoRate (0), 0.5f);
+    engine.resetLfoPhases (Side::left);
+    engine.setSyncedRate (Side::left, 120.0f, 1.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::left), 0.5f);
 
     // Sync switched off: the unchanged free-running rate must reach the LFO
     // again, since it last ran at the synchronised rate.
-    engine.setRate (0, 3.0f);
-    EXPECT_EQ (engine.getLfoRate (0), 3.0f);
+    engine.setRate (Side::left, 3.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::left), 3.0f);
 
     // Side 2 selects both channels; the right channel was never synchronised.
-    engine.setRate (2, 3.0f);
-    EXPECT_EQ (engine.getLfoRate (1), 3.0f);
-    EXPECT_EQ (engine.getLfoRate (7), 0.0f);
+    engine.setRate (Side::both, 3.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::right), 3.0f);
+    EXPECT_EQ (engine.getLfoRate (static_cast<Side> (7)), 0.0f);
 }
 
 TEST (PhaserEngine, PrepareClearsFilterMemoriesButKeepsLfoPhases)
@@ -290,7 +291,7 @@ TEST (PhaserEngine, StageCountsOutsideTheChainAreClamped)
     {
         PhaserEngine engine;
         engine.prepare (44100.0);
-        engine.setStages (c.requested, 2);
+        engine.setStages (c.requested, Side::both);
         EXPECT_EQ (engine.getStageCount (0), c.used);
         EXPECT_EQ (engine.getStageCount (1), c.used);
 
@@ -336,12 +337,12 @@ TEST (PhaserEngine, NonFiniteSettingsNeverLeaveTheChannelStuck)
     struct Case { const char* name; void (*spoil) (PhaserEngine&); };
 
     const Case cases[] = {
-        { "depth", [] (PhaserEngine& e) { e.setDepth (2, quietNaN); } },
-        { "feedback", [] (PhaserEngine& e) { e.setFeedback (2, infinity); } },
-        { "phase", [] (PhaserEngine& e) { e.setPhase (2, quietNaN); } },
-        { "rate", [] (PhaserEngine& e) { e.setRate (2, infinity); } },
-        { "tempo", [] (PhaserEngine& e) { e.setSyncedRate (2, infinity, 4.0f); } },
-        { "multiplier", [] (PhaserEngine& e) { e.setSyncedRate (2, 120.0f, quietNaN); } },
+        { "depth", [] (PhaserEngine& e) { e.setDepth (Side::both, quietNaN); } },
+        { "feedback", [] (PhaserEngine& e) { e.setFeedback (Side::both, infinity); } },
+        { "phase", [] (PhaserEngine& e) { e.setPhase (Side::both, quietNaN); } },
+        { "rate", [] (PhaserEngine& e) { e.setRate (Side::both, infinity); } },
+        { "tempo", [] (PhaserEngine& e) { e.setSyncedRate (Side::both, infinity, 4.0f); } },
+        { "multiplier", [] (PhaserEngine& e) { e.setSyncedRate (Side::both, 120.0f, quietNaN); } },
     };
 
     for (const auto& c : cases)
@@ -362,10 +363,10 @@ TEST (PhaserEngine, NonFiniteSettingsNeverLeaveTheChannelStuck)
         engine.process (buffer);
 
         // Good settings again: after the ramps have passed, sound returns.
-        engine.setDepth (2, 0.5f);
-        engine.setFeedback (2, 0.3f);
-        engine.setPhase (2, 0.0f);
-        engine.setRate (2, 1.0f);
+        engine.setDepth (Side::both, 0.5f);
+        engine.setFeedback (Side::both, 0.3f);
+        engine.setPhase (Side::both, 0.0f);
+        engine.setRate (Side::both, 1.0f);
 
         for (int block = 0; block < 2; ++block)
         {
@@ -391,10 +392,10 @@ TEST (PhaserEngine, BlockLengthDoesNotChangeTheResult)
     for (auto* e : { &whole, &pieces, &empty })
     {
         e->prepare (48000.0);
-        e->setStages (9, 0);
-        e->setStages (23, 1);
-        e->setFeedback (2, 0.6f);
-        e->setWaveform (1, 2);
+        e->setStages (9, Side::left);
+        e->setStages (23, Side::right);
+        e->setFeedback (Side::both, 0.6f);
+        e->setWaveform (1, Side::both);
     }
 
     auto left = testSignal (3000, 5), right = testSignal (3000, 6);
@@ -417,9 +418,9 @@ TEST (PhaserEngine, ProcessingAllocatesNothing)
 {
     PhaserEngine engine;
     engine.prepare (48000.0);
-    engine.setStages (32, 2);
-    engine.setWaveform (4, 2);   // the random shape redraws its table on every cycle
-    engine.setRate (2, 50.0f);
+    engine.setStages (32, Side::both);
+    engine.setWaveform (4, Side::both);   // the random shape redraws its table on every cycle
+    engine.setRate (Side::both, 50.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
@@ -427,9 +428,9 @@ TEST (PhaserEngine, ProcessingAllocatesNothing)
     ScopedAllocationCounter counter;
     for (int block = 0; block < 200; ++block)
     {
-        engine.setRate (2, 40.0f + (float) (block % 7));
-        engine.setSyncedRate (1, 120.0f, (float) (block % 3));
-        engine.resetLfoPhases (block % 3);
+        engine.setRate (Side::both, 40.0f + (float) (block % 7));
+        engine.setSyncedRate (Side::right, 120.0f, (float) (block % 3));
+        engine.resetLfoPhases (static_cast<Side> (block % 3));
         engine.process (buffer);
     }
     EXPECT_EQ (counter.getAllocations(), 0u);

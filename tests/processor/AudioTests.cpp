@@ -43,11 +43,11 @@ public:
 
     ReferenceModel (const SideSettings& left, const SideSettings& right, float dry, float wet)
     {
-        configure (linked, 2, left);
-        linked.setInvert (left.invert, 0);
-        linked.setInvert (false, 1);
-        configure (separate, 0, left);
-        configure (separate, 1, right);
+        configure (linked, Side::both, left);
+        linked.setInvert (left.invert, Side::left);
+        linked.setInvert (false, Side::right);
+        configure (separate, Side::left, left);
+        configure (separate, Side::right, right);
         dryGain.setTarget (gainCurve (dry));
         wetGain.setTarget (gainCurve (wet));
         prepare();
@@ -116,7 +116,7 @@ public:
     int startState = 0;
 
 private:
-    static void configure (PhaserEngine& engine, int side, const SideSettings& s)
+    static void configure (PhaserEngine& engine, Side side, const SideSettings& s)
     {
         engine.setRate (side, (float) std::exp ((double) (8.517193f * s.rate + (-4.6051702f))));
         engine.setDepth (side, std::sqrt (s.depth));
@@ -198,7 +198,7 @@ TEST (ProcessorAudio, BlocksMatchTheMixLimiterAndStartStateEquations)
         }
 
         if (block == 5)
-            pair.processor.limiterOn = pair.reference.limiterOn = true;
+            pair.processor.editorState.limiterOn = pair.reference.limiterOn = true;
 
         if (block == 7)
         {
@@ -284,7 +284,8 @@ TEST (ProcessorAudio, PagesChooseTheEngineAndEachKeepsItsState)
 
     for (int block = 0; block < (int) std::size (pages); ++block)
     {
-        pair.processor.page = pair.reference.page = pages[block];
+        pair.processor.editorState.page = static_cast<Page> (pages[block]);
+        pair.reference.page = pages[block];
         ASSERT_TRUE (pair.runBlock (block)) << "block " << block << " on page " << pages[block];
     }
 }
@@ -476,8 +477,8 @@ TEST (ProcessorAudio, BlocksOfUnchangedLengthAllocateNothing)
         processor.setPlayConfigDetails (c.inputs, c.outputs, sampleRate, blockSize);
         setParameter (processor, syncL, c.sync ? 1.0f : 0.0f);
         setParameter (processor, syncR, c.sync ? 1.0f : 0.0f);
-        processor.limiterOn = c.limiter;
-        processor.page = c.page;
+        processor.editorState.limiterOn = c.limiter;
+        processor.editorState.page = static_cast<Page> (c.page);
         processor.prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (c.outputs, blockSize);

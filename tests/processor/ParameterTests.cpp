@@ -79,12 +79,12 @@ TEST (ProcessorParameters, ConstructionAppliesEveryDefaultToTheEngines)
 
     EXPECT_EQ (processor.getFloatParameter (dry).getText (0.72f, 100), "0.0dB") << "dry gain at unity, not 0.01";
     EXPECT_EQ (processor.getFloatParameter (wet).getText (0.72f, 100), "0.0dB");
-    EXPECT_EQ (processor.page, 2);
-    EXPECT_EQ (processor.presetName, "01 - Default");
-    EXPECT_FALSE (processor.limiterOn);
-    EXPECT_FALSE (processor.bypassed);
+    EXPECT_EQ (processor.editorState.page, Page::linked);
+    EXPECT_EQ (processor.editorState.presetName.get(), "01 - Default");
+    EXPECT_FALSE (processor.editorState.limiterOn);
+    EXPECT_FALSE (processor.editorState.bypassed);
 
-    for (bool locked : processor.lockFlags)
+    for (bool locked : processor.editorState.lockFlags)
         EXPECT_FALSE (locked);
 }
 
@@ -246,9 +246,9 @@ TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)
     EXPECT_FALSE (linked.getInvert (1));
 
     setParameter (processor, bypass, 0.49f);
-    EXPECT_FALSE (processor.bypassed);
+    EXPECT_FALSE (processor.editorState.bypassed);
     setParameter (processor, bypass, 0.5f);
-    EXPECT_TRUE (processor.bypassed);
+    EXPECT_TRUE (processor.editorState.bypassed);
 }
 
 TEST (ProcessorParameters, StageCountsCoverOneToThirtyTwo)
@@ -285,10 +285,10 @@ TEST (ProcessorParameters, WaveformValuesSelectFromTheListAndNegativeValuesChang
     for (const auto& row : rows)
     {
         setParameter (processor, waveformR, row.value);
-        EXPECT_EQ (processor.waveformListEntry[1], row.entry) << row.value;
-        EXPECT_EQ (processor.waveformCode[1], row.code) << row.value;
+        EXPECT_EQ (processor.editorState.waveformListEntry[1], row.entry) << row.value;
+        EXPECT_EQ (processor.editorState.waveformCode[1], row.code) << row.value;
         EXPECT_EQ (processor.separateEngine.getWaveformCode (1), row.code) << row.value;
-        EXPECT_EQ (processor.waveformCode[0], 0) << "the left side keeps its own";
+        EXPECT_EQ (processor.editorState.waveformCode[0], 0) << "the left side keeps its own";
     }
 
     setParameter (processor, waveformL, 0.6f);
@@ -352,8 +352,8 @@ TEST (ProcessorParameters, OutOfRangeValuesKeepEveryEngineSettingInItsRange)
 
         for (int side = 0; side < 2; ++side)
         {
-            EXPECT_GE (processor.waveformListEntry[(size_t) side], 0);
-            EXPECT_LE (processor.waveformListEntry[(size_t) side], 5);
+            EXPECT_GE (processor.editorState.waveformListEntry[(size_t) side], 0);
+            EXPECT_LE (processor.editorState.waveformListEntry[(size_t) side], 5);
         }
 
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -390,7 +390,7 @@ TEST (ProcessorParameters, SyncOffReappliesTheRateAndInformsTheHost)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
 
     RecordingListener listener;
     processor.addListener (&listener);

@@ -93,12 +93,12 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
         setParameter (source, i, documentValue (i) + 0.0001234f);
 
     setParameter (source, waveformR, -0.5f);   // stored as given
-    source.limiterOn = true;
-    source.presetName = juce::String::fromUTF8 ("M\xc3\xbc" "de <&> \"Lead\"");
-    source.page = 0;
+    source.editorState.limiterOn = true;
+    source.editorState.presetName.set (juce::String::fromUTF8 ("M\xc3\xbc" "de <&> \"Lead\""));
+    source.editorState.page = Page::left;
 
     for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
-        source.lockFlags[(size_t) k] = k % 3 == 1;
+        source.editorState.lockFlags[(size_t) k] = k % 3 == 1;
 
     const auto state = snapshot (source);
 
@@ -108,10 +108,10 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
     for (int i = 0; i < numParameters; ++i)
         EXPECT_TRUE (sameBits (getParameter (restored, i), getParameter (source, i))) << attributeNames[i];
 
-    EXPECT_TRUE (restored.limiterOn);
-    EXPECT_EQ (restored.presetName, source.presetName);
-    EXPECT_EQ (restored.page, 0);
-    EXPECT_EQ (restored.lockFlags, source.lockFlags);
+    EXPECT_TRUE (restored.editorState.limiterOn);
+    EXPECT_EQ (restored.editorState.presetName.get(), source.editorState.presetName.get());
+    EXPECT_EQ (restored.editorState.page, Page::left);
+    EXPECT_EQ (restored.editorState.lockFlags, source.editorState.lockFlags);
     EXPECT_EQ (snapshot (restored), state);
 }
 
@@ -187,9 +187,9 @@ TEST (ProcessorHostState, AttributesMatchParametersByPositionOnly)
         }
 
         // The named fields are found wherever they stand.
-        EXPECT_TRUE (processor.limiterOn) << c.name;
-        EXPECT_EQ (processor.page, 1) << c.name;
-        EXPECT_EQ (processor.presetName, "From the document") << c.name;
+        EXPECT_TRUE (processor.editorState.limiterOn) << c.name;
+        EXPECT_EQ (processor.editorState.page, Page::right) << c.name;
+        EXPECT_EQ (processor.editorState.presetName.get(), "From the document") << c.name;
     }
 }
 
@@ -211,10 +211,10 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
     for (const auto& c : cases)
     {
         QuorlinAudioProcessor processor;
-        processor.limiterOn = ! c.limiter;
-        processor.presetName = "Before";
-        processor.page = 1;
-        processor.lockFlags.fill (true);
+        processor.editorState.limiterOn = ! c.limiter;
+        processor.editorState.presetName.set ("Before");
+        processor.editorState.page = Page::right;
+        processor.editorState.lockFlags.fill (true);
 
         const auto all = fullAttributes();
         Attributes attributes (all.begin(), all.begin() + numParameters);
@@ -222,12 +222,12 @@ TEST (ProcessorHostState, MissingFieldsFallBackAndAnOutOfRangePageIsLinked)
         const auto blob = blobOf (element (attributes));
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
-        EXPECT_EQ (processor.limiterOn, c.limiter);
-        EXPECT_EQ (processor.presetName, "");
-        EXPECT_EQ (processor.page, c.page);
+        EXPECT_EQ (processor.editorState.limiterOn, c.limiter);
+        EXPECT_EQ (processor.editorState.presetName.get(), "");
+        EXPECT_EQ (processor.editorState.page, static_cast<Page> (c.page));
 
         for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
-            EXPECT_EQ (processor.lockFlags[(size_t) k], k == 3 && c.lock3) << k;
+            EXPECT_EQ (processor.editorState.lockFlags[(size_t) k], k == 3 && c.lock3) << k;
     }
 }
 
@@ -248,7 +248,7 @@ TEST (ProcessorHostState, BadBlobsChangeNothing)
 {
     QuorlinAudioProcessor donor;
     setAllParameters (donor, 0.9f);
-    donor.limiterOn = true;
+    donor.editorState.limiterOn = true;
     const auto good = snapshot (donor);
     const auto* goodBytes = static_cast<const char*> (good.getData());
 
@@ -405,9 +405,9 @@ TEST (ProcessorHostState, RestoreTellsTheHostWithGesturesAndRestartsTheLinkedLfo
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
-    for (int page : { 2, 0 })
+    for (const auto page : { Page::linked, Page::left })
     {
-        processor.page = page;
+        processor.editorState.page = page;
         for (int block = 0; block < 3; ++block)
             processor.processBlock (buffer, midi);
     }
@@ -444,28 +444,28 @@ TEST_F (ProcessorPresetFiles, RoundTripLeavesPresetNameAndLocksAlone)
     for (int i = 0; i < numParameters; ++i)
         setParameter (source, i, documentValue (i) + 0.0004321f);
 
-    source.limiterOn = true;
-    source.page = 1;
-    source.presetName = "Source name";
-    source.lockFlags.fill (true);
+    source.editorState.limiterOn = true;
+    source.editorState.page = Page::right;
+    source.editorState.presetName.set ("Source name");
+    source.editorState.lockFlags.fill (true);
 
     const auto file = scratch.file ("Sub Folder/My Preset" + getPresetFileExtension());
     ASSERT_TRUE (source.savePresetFile (file).wasOk()) << "the missing folder is created";
 
     QuorlinAudioProcessor restored;
-    restored.presetName = "Kept";
-    restored.lockFlags[4] = true;
+    restored.editorState.presetName.set ("Kept");
+    restored.editorState.lockFlags[4] = true;
     restored.loadPresetFile (file);
 
     for (int i = 0; i < numParameters; ++i)
         EXPECT_TRUE (sameBits (getParameter (restored, i), getParameter (source, i))) << attributeNames[i];
 
-    EXPECT_TRUE (restored.limiterOn);
-    EXPECT_EQ (restored.page, 1);
-    EXPECT_EQ (restored.presetName, "Kept");
+    EXPECT_TRUE (restored.editorState.limiterOn);
+    EXPECT_EQ (restored.editorState.page, Page::right);
+    EXPECT_EQ (restored.editorState.presetName.get(), "Kept");
 
     for (int k = 0; k < QuorlinAudioProcessor::numLockFlags; ++k)
-        EXPECT_EQ (restored.lockFlags[(size_t) k], k == 4);
+        EXPECT_EQ (restored.editorState.lockFlags[(size_t) k], k == 4);
 
     EXPECT_FALSE (restored.isSuspended());
 }
@@ -496,7 +496,7 @@ TEST_F (ProcessorPresetFiles, AreUtf8XmlWithParametersLimiterAndPageOnly)
     EXPECT_GT (juce::StringArray::fromLines (text).size(), 3);
 
     // Saving again replaces the content.
-    processor.limiterOn = true;
+    processor.editorState.limiterOn = true;
     EXPECT_TRUE (presetText (processor, file).contains ("Limiter=\"1\""));
 }
 
@@ -514,9 +514,9 @@ TEST_F (ProcessorPresetFiles, LimiterBeforeTheParametersRestoresOnlyLimiterAndPa
     for (int i = 0; i < numParameters; ++i)
         EXPECT_EQ (getParameter (processor, i), 0.1f) << attributeNames[i];
 
-    EXPECT_TRUE (processor.limiterOn);
-    EXPECT_EQ (processor.page, 1);
-    EXPECT_EQ (processor.presetName, "01 - Default") << "a preset never sets the name";
+    EXPECT_TRUE (processor.editorState.limiterOn);
+    EXPECT_EQ (processor.editorState.page, Page::right);
+    EXPECT_EQ (processor.editorState.presetName.get(), "01 - Default") << "a preset never sets the name";
 
     // In place, and under any tag, the parameters load.
     ASSERT_TRUE (element (fullAttributes(), "AnyTag").writeTo (file));
@@ -626,13 +626,13 @@ TEST_F (ProcessorPresetFiles, LoadingRestartsTheLinkedLfosWhileTheSeparateOnesRu
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    processor.page = 0;
+    processor.editorState.page = Page::left;
     const auto file = scratch.file ("Same.atp");
     ASSERT_TRUE (processor.savePresetFile (file).wasOk());
 
-    for (int page : { 2, 0 })
+    for (const auto page : { Page::linked, Page::left })
     {
-        processor.page = page;
+        processor.editorState.page = page;
         for (int block = 0; block < 3; ++block)
             processor.processBlock (buffer, midi);
     }
@@ -738,7 +738,7 @@ TEST_F (ProcessorPresetFolder, TheDefaultPresetIsLoadedByANewInstance)
     {
         QuorlinAudioProcessor withoutPreset;
         EXPECT_EQ (getParameter (withoutPreset, depthL), 0.5f);
-        EXPECT_FALSE (withoutPreset.limiterOn);
+        EXPECT_FALSE (withoutPreset.editorState.limiterOn);
     }
 
     const juce::File folder (getPresetFolder (ProductInfo()));
@@ -746,16 +746,16 @@ TEST_F (ProcessorPresetFolder, TheDefaultPresetIsLoadedByANewInstance)
 
     QuorlinAudioProcessor author;
     setParameter (author, depthL, 0.9f);
-    author.limiterOn = true;
-    author.page = 0;
+    author.editorState.limiterOn = true;
+    author.editorState.page = Page::left;
     ASSERT_TRUE (author.savePresetFile (folder.getChildFile ("01 - Default" + getPresetFileExtension())).wasOk());
 
     QuorlinAudioProcessor processor;
     EXPECT_EQ (getParameter (processor, depthL), 0.9f);
     EXPECT_EQ (processor.linkedEngine.getDepthRamp (0).getTarget(), std::sqrt (0.9f));
-    EXPECT_TRUE (processor.limiterOn);
-    EXPECT_EQ (processor.page, 0);
-    EXPECT_EQ (processor.presetName, "01 - Default");
+    EXPECT_TRUE (processor.editorState.limiterOn);
+    EXPECT_EQ (processor.editorState.page, Page::left);
+    EXPECT_EQ (processor.editorState.presetName.get(), "01 - Default");
     EXPECT_FALSE (processor.isSuspended());
 }
 

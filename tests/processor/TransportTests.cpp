@@ -68,7 +68,7 @@ protected:
         processor.processBlock (buffer, midi);
 
         // Only the engine of the page runs, so only its LFOs move on.
-        const int linkedRun = processor.page == 2 ? blockSize : 0;
+        const int linkedRun = processor.editorState.page == Page::linked ? blockSize : 0;
         const int separateRun = blockSize - linkedRun;
 
         return { courseOf (linked.getLfo (0), before[0], linkedRun), courseOf (linked.getLfo (1), before[1], linkedRun),
@@ -85,7 +85,7 @@ protected:
             ppq = from + i * beatsPerBlock;
             const auto seen = block (true, ppq);
 
-            if (processor.page == 2)
+            if (processor.editorState.page == Page::linked)
             {
                 EXPECT_EQ (seen.linkedLeft, Course::continued) << "at " << ppq;
             }
@@ -107,7 +107,7 @@ TEST_F (ProcessorTransport, StartingWhereItStoppedRestartsTheSynchronisedSidesOf
     for (int i = 0; i < 4; ++i)
         block (false, 4.0);
 
-    processor.page = 0;
+    processor.editorState.page = Page::left;
 
     for (int i = 0; i < 4; ++i)
         block (false, 4.0);
@@ -190,7 +190,7 @@ TEST_F (ProcessorTransport, OnlySynchronisedSidesRestartOnAJump)
     struct Row { float syncL, syncR; };
     const Row rows[] = { { 1.0f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 0.5f, 0.5f } };
 
-    processor.page = 0;
+    processor.editorState.page = Page::left;
     block (false, 40.0);
     double ppq = play (40.0, 3);
 
@@ -226,10 +226,10 @@ TEST_F (ProcessorTransport, SyncedRatesFollowTheNoteTableAndTheTempo)
         setParameter (processor, rateR, row.rate);
         block (true, 4.0, row.bpm);
 
-        EXPECT_EQ (processor.linkedEngine.getLfoRate (0), row.hz) << row.rate << " at " << row.bpm;
+        EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), row.hz) << row.rate << " at " << row.bpm;
         EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), row.hz);
-        EXPECT_EQ (processor.separateEngine.getLfoRate (0), row.hz);
-        EXPECT_EQ (processor.separateEngine.getLfoRate (1), row.hz);
+        EXPECT_EQ (processor.separateEngine.getLfoRate (Side::left), row.hz);
+        EXPECT_EQ (processor.separateEngine.getLfoRate (Side::right), row.hz);
     }
 
     EXPECT_EQ (processor.getFloatParameter (rateL).getText (0.5f, 100), "1/4");
@@ -238,28 +238,28 @@ TEST_F (ProcessorTransport, SyncedRatesFollowTheNoteTableAndTheTempo)
 TEST_F (ProcessorTransport, SyncAtExactlyHalfKeepsTheLastRate)
 {
     block (true, 4.0, 120.0);
-    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
 
     setParameter (processor, syncL, 0.5f);
     block (true, 4.0 + beatsPerBlock, 90.0);
-    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f) << "neither the free nor the synchronised rate";
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f) << "neither the free nor the synchronised rate";
 }
 
 TEST_F (ProcessorTransport, WithoutPlayHeadOrTempoSynchronisedLfosKeepTheirRate)
 {
     block (true, 4.0, 120.0);
-    ASSERT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
 
     setParameter (processor, rateL, 1.0f);   // "1/32T" once a tempo is known
 
     processor.setPlayHead (nullptr);
     block (true, 5.0);
-    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
 
     processor.setPlayHead (&head);
     head.available = false;
     block (true, 5.0);
-    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
 
     head.available = true;
     head.info = {};
@@ -267,16 +267,16 @@ TEST_F (ProcessorTransport, WithoutPlayHeadOrTempoSynchronisedLfosKeepTheirRate)
     head.info.setPpqPosition (5.0);
     fillSignal (buffer, 0);
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f) << "a position without a tempo";
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f) << "a position without a tempo";
 
     for (double bpm : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         block (true, 5.0, bpm);
-        EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 2.0f) << bpm;
+        EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f) << bpm;
     }
 
     block (true, 5.0, 120.0);
-    EXPECT_EQ (processor.linkedEngine.getLfoRate (0), 24.0f);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 24.0f);
 }
 
 // Positions no host should send still leave the block processed.

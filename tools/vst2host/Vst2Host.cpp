@@ -1,5 +1,7 @@
 #include "Vst2Host.h"
 
+#include "processor/ProductIdentity.h"
+
 #include <dlfcn.h>
 
 #include <cmath>
@@ -236,7 +238,7 @@ VstIntPtr Vst2Instance::answer (VstInt32 opcode, VstInt32 index, VstIntPtr value
         case audioMasterGetVendorString:
         case audioMasterGetProductString:
             if (ptr != nullptr)
-                std::strcpy (static_cast<char*> (ptr), opcode == audioMasterGetVendorString ? "Tarnwick" : "vst2host");
+                std::strcpy (static_cast<char*> (ptr), opcode == audioMasterGetVendorString ? ProductIdentity::makerName : "vst2host");
             return 1;
 
         default:

@@ -5,7 +5,7 @@
 // scripted transport, automation and edit gestures recorded), and drives the
 // instance through its record.
 
-#include "formats/vst2/VstTypes.h"
+#include "formats/vst2/base/VstTypes.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/vst2/AEffect.h"
+#include "formats/vst2/base/AEffect.h"
 
 #include <map>
 #include <sstream>

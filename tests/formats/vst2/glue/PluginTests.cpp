@@ -2,6 +2,7 @@
 // record, as VST2 hosts drive it.
 
 #include "Vst2Host.h"
+#include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ScriptedPlayHead.h"
@@ -94,8 +95,8 @@ TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
 
     EXPECT_EQ (effect->magic, kEffectMagic);
     EXPECT_EQ (effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
-    EXPECT_EQ (effect->version, 200);
-    EXPECT_EQ (effect->uniqueID, vstFourCharCode ('Q', 'r', 'l', '2'));
+    EXPECT_EQ (effect->version, ProductIdentity::vst2Version);
+    EXPECT_EQ (effect->uniqueID, ProductIdentity::vst2UniqueId);
     EXPECT_EQ (effect->numInputs, 2);
     EXPECT_EQ (effect->numOutputs, 2);
     EXPECT_EQ (effect->numParams, 19);
@@ -110,10 +111,10 @@ TEST (vst2Plugin, AnswersIdentityOpcodes)
 {
     auto plugin = createInstance();
 
-    EXPECT_EQ (plugin->getText (effGetEffectName, 0, 65), "Quorlin 2");
-    EXPECT_EQ (plugin->getText (effGetProductString, 0, 65), "Quorlin 2");
-    EXPECT_EQ (plugin->getText (effGetVendorString, 0, 65), "Tarnwick");
-    EXPECT_EQ (plugin->dispatch (effGetVendorVersion), 0x20000);
+    EXPECT_EQ (plugin->getText (effGetEffectName, 0, 65), ProductIdentity::productName);
+    EXPECT_EQ (plugin->getText (effGetProductString, 0, 65), ProductIdentity::productName);
+    EXPECT_EQ (plugin->getText (effGetVendorString, 0, 65), ProductIdentity::makerName);
+    EXPECT_EQ (plugin->dispatch (effGetVendorVersion), ProductIdentity::vst2VendorVersion);
     EXPECT_EQ (plugin->dispatch (effGetPlugCategory), kPlugCategEffect);
     EXPECT_EQ (plugin->dispatch (effGetVstVersion), 2400);
     EXPECT_EQ (plugin->dispatch (effIdentify), kEffectIdentifyAnswer);

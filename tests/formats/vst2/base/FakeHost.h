@@ -2,7 +2,7 @@
 
 #include "CallLog.h"
 
-#include "formats/vst2/AEffect.h"
+#include "formats/vst2/base/AEffect.h"
 
 #include <ostream>
 #include <vector>

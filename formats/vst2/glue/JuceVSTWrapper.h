@@ -6,8 +6,8 @@
 // the processor's blocks, play head, parameters, state and change
 // notifications on the other.
 
-#include "AudioEffectX.h"
-#include "JuceLibraryReference.h"
+#include "formats/common/JuceLibraryReference.h"
+#include "formats/vst2/base/AudioEffectX.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,11 +18,6 @@ class JuceVSTWrapper : public AudioEffectX,
                        private juce::AudioProcessorListener
 {
 public:
-    static constexpr VstInt32 pluginVersion = 200;
-    static constexpr VstInt32 vendorVersion = 0x20000;
-
-    static constexpr const char* vendorName = "Tarnwick";
-
     // Message thread (the host's, inside the plug-in's entry). The library
     // reference, when given, is released after the processor is deleted.
     JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> processor,

@@ -1,13 +1,13 @@
 #include "JuceVSTWrapper.h"
 
+#include "processor/ProductIdentity.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-constexpr VstInt32 uniqueId = vstFourCharCode ('Q', 'r', 'l', '2');
-
 // Text limits of the answers, terminator included.
 constexpr int parameterNameBytes = 16;
 constexpr int shortTextBytes = 24;   // labels, display texts, program names
@@ -131,8 +131,8 @@ JuceVSTWrapper::JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr
     if (processor->hasEditor())
         cEffect.flags |= effFlagsHasEditor;
 
-    cEffect.version = pluginVersion;
-    setUniqueID (uniqueId);
+    cEffect.version = ProductIdentity::vst2Version;
+    setUniqueID (ProductIdentity::vst2UniqueId);
     setNumInputs (processor->getTotalNumInputChannels());
     setNumOutputs (processor->getTotalNumOutputChannels());
     canProcessReplacing (true);
@@ -518,7 +518,7 @@ bool JuceVSTWrapper::getEffectName (char* name)
 
 bool JuceVSTWrapper::getVendorString (char* text)
 {
-    copyText (vendorName, text, longTextBytes);
+    copyText (ProductIdentity::makerName, text, longTextBytes);
     return text != nullptr;
 }
 
@@ -530,7 +530,7 @@ bool JuceVSTWrapper::getProductString (char* text)
 
 VstInt32 JuceVSTWrapper::getVendorVersion()
 {
-    return vendorVersion;
+    return ProductIdentity::vst2VendorVersion;
 }
 
 VstIntPtr JuceVSTWrapper::vendorSpecific (VstInt32, VstIntPtr, void*, float)

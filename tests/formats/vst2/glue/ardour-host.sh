@@ -4,9 +4,20 @@
 # learned; then a headless Ardour session (dummy audio backend) puts it on a
 # stereo track, checks its parameters, rolls the transport through it, sets a
 # parameter and closes the session.
+#
+# Arguments: the plug-in module, then the product's name, the maker's name and
+# the plug-in's four-character code, as the identity record gives them.
 set -euo pipefail
 
 plugin="$1"
+product="$2"
+maker="$3"
+code="$4"
+
+# The code as the host shows it: a big-endian 32-bit integer in decimal.
+char_value() { printf '%d' "'$1"; }
+unique_id=$(( ($(char_value "${code:0:1}") << 24) | ($(char_value "${code:1:1}") << 16)
+              | ($(char_value "${code:2:1}") << 8) | $(char_value "${code:3:1}") ))
 ardour_lib=/usr/lib/ardour7
 scanner="$ardour_lib/ardour-vst-scanner"
 
@@ -45,8 +56,8 @@ scan="$(LD_LIBRARY_PATH=$ardour_lib timeout 120 "$scanner" -f -v "$home/plugins/
     || fail "the scanner failed: $scan"
 echo "$scan"
 
-for expected in 'name="Quorlin 2"' 'creator="Tarnwick"' 'category="Effect"' 'n_inputs="2"' 'n_outputs="2"' \
-                'n_midi_inputs="0"' 'is_instrument="0"' 'can_process_replace="1"' "id=\"$((0x51726C32))\""; do
+for expected in "name=\"$product\"" "creator=\"$maker\"" 'category="Effect"' 'n_inputs="2"' 'n_outputs="2"' \
+                'n_midi_inputs="0"' 'is_instrument="0"' 'can_process_replace="1"' "id=\"$unique_id\""; do
     grep -qF -- "$expected" <<<"$scan" || fail "the scanner did not report $expected"
 done
 
@@ -55,7 +66,7 @@ cat > "$home/session.lua" <<LUA
 AudioEngine:set_backend ("None (Dummy)", "", "")
 local s = create_session ("$home/session", "session", 48000)
 assert (s, "no session")
-local plugin = ARDOUR.LuaAPI.new_plugin (s, "Quorlin 2", ARDOUR.PluginType.LXVST, "")
+local plugin = ARDOUR.LuaAPI.new_plugin (s, "$product", ARDOUR.PluginType.LXVST, "")
 assert (not plugin:isnil (), "Ardour could not instantiate the plug-in")
 local track = s:new_audio_track (2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
 track:add_processor_by_index (plugin, 0, nil, true)
@@ -80,7 +91,7 @@ LUA
 session="$(timeout 300 ardour7-lua "$home/session.lua" 2>&1)" || true
 echo "$session"
 
-for expected in "RESULT maker Tarnwick" "RESULT parameters 19" "RESULT inputs 2" "RESULT outputs 2" \
+for expected in "RESULT maker $maker" "RESULT parameters 19" "RESULT inputs 2" "RESULT outputs 2" \
                 "RESULT first Rate L" "RESULT last Bypass" "RESULT rolled true" "RESULT feedback 0.700" "RESULT closed"; do
     grep -qF -- "$expected" <<<"$session" || fail "the session did not show: $expected"
 done

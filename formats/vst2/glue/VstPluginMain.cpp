@@ -3,9 +3,9 @@
 
 #include "JuceVSTWrapper.h"
 
-#include <memory>
+#include "formats/common/PluginCreation.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+#include <memory>
 
 namespace
 {
@@ -19,10 +19,7 @@ AEffect* createInstance (audioMasterCallback audioMaster)
     try
     {
         auto reference = std::make_unique<JuceLibraryReference>();
-
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST);
-        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        auto processor = createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST);
 
         if (processor == nullptr)
             return nullptr;

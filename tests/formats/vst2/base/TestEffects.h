@@ -3,7 +3,7 @@
 #include "CallLog.h"
 #include "FakeHost.h"
 
-#include "formats/vst2/AudioEffectX.h"
+#include "formats/vst2/base/AudioEffectX.h"
 
 #include <memory>
 #include <type_traits>

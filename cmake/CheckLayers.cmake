@@ -1,0 +1,162 @@
+# Checks that includes run down the layers of the product code and never
+# close a circle between folders. Run as a test:
+#   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
+#
+# Layers, from the bottom: engine; processor; editor and formats; plugin;
+# tools. A file may include its own layer and the ones below. Inside formats:
+# formats/common includes no protocol; a protocol never includes another
+# protocol; a protocol's base/ and platform/ never include its glue/; and a
+# base/ includes nothing of the framework.
+
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "pass -DSOURCE_DIR=<repository>")
+endif()
+
+set(layers engine processor editor formats plugin tools)
+set(rank_engine 0)
+set(rank_processor 1)
+set(rank_editor 2)
+set(rank_formats 2)
+set(rank_plugin 3)
+set(rank_tools 4)
+
+set(problems "")
+set(folders "")
+
+function(top_of folder out)
+    string(REGEX REPLACE "/.*" "" top "${folder}")
+    set(${out} "${top}" PARENT_SCOPE)
+endfunction()
+
+# "formats/vst2/glue" -> protocol "vst2", part "glue"; "formats/common" -> "common", "".
+function(format_parts folder protocol_out part_out)
+    string(REGEX MATCH "^formats/([^/]+)/?([^/]*)" ignored "${folder}")
+    set(${protocol_out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    set(${part_out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+
+foreach(layer ${layers})
+    if(NOT IS_DIRECTORY "${SOURCE_DIR}/${layer}")
+        continue()
+    endif()
+
+    file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+         "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.in"
+         "${SOURCE_DIR}/${layer}/*.mm")
+
+    foreach(file ${files})
+        get_filename_component(from "${file}" DIRECTORY)
+        top_of("${from}" from_top)
+        list(APPEND folders "${from}")
+
+        file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+
+        foreach(line ${lines})
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" included "${line}")
+
+            # Framework headers in a protocol's base layer.
+            if(included MATCHES "^<juce" AND from MATCHES "^formats/[^/]+/base")
+                list(APPEND problems "${file}: a base layer includes the framework: ${included}")
+                continue()
+            endif()
+
+            if(NOT included MATCHES "^\"([^\"]+)\"")
+                continue()
+            endif()
+
+            set(path "${CMAKE_MATCH_1}")
+            top_of("${path}" path_top)
+
+            if(path_top MATCHES "^(tests|bench|fuzz)$")
+                list(APPEND problems "${file}: product code includes ${path}")
+                continue()
+            elseif(DEFINED rank_${path_top} AND path MATCHES "/")
+                get_filename_component(to "${path}" DIRECTORY)
+            else()
+                # Relative to the including file (a sibling header).
+                get_filename_component(absolute "${SOURCE_DIR}/${from}/${path}" ABSOLUTE)
+                file(RELATIVE_PATH relative "${SOURCE_DIR}" "${absolute}")
+                get_filename_component(to "${relative}" DIRECTORY)
+                top_of("${to}" path_top)
+
+                if(NOT DEFINED rank_${path_top})
+                    continue()
+                endif()
+            endif()
+
+            if(to STREQUAL from)
+                continue()
+            endif()
+
+            set(edge "${from} -> ${to}")
+
+            if(rank_${path_top} GREATER rank_${from_top})
+                list(APPEND problems "${file}: includes up the layers (${edge})")
+            endif()
+
+            if(from_top STREQUAL "formats" AND path_top STREQUAL "formats")
+                format_parts("${from}" from_protocol from_part)
+                format_parts("${to}" to_protocol to_part)
+
+                if(from_protocol STREQUAL "common" AND NOT to_protocol STREQUAL "common")
+                    list(APPEND problems "${file}: the common formats layer includes a protocol (${edge})")
+                elseif(NOT to_protocol STREQUAL "common" AND NOT from_protocol STREQUAL to_protocol)
+                    list(APPEND problems "${file}: one protocol includes another (${edge})")
+                elseif(to_part STREQUAL "glue" AND NOT from_part STREQUAL "glue")
+                    list(APPEND problems "${file}: a protocol's lower part includes its glue (${edge})")
+                endif()
+            endif()
+
+            list(APPEND edges "${edge}")
+        endforeach()
+    endforeach()
+endforeach()
+
+# Circles between folders: peel off folders that include no remaining folder
+# until none is left; whatever cannot be peeled lies on a circle.
+list(REMOVE_DUPLICATES folders)
+if(edges)
+    list(REMOVE_DUPLICATES edges)
+endif()
+
+set(remaining ${folders})
+set(progress TRUE)
+
+while(progress)
+    set(progress FALSE)
+
+    foreach(folder ${remaining})
+        set(includesRemaining FALSE)
+
+        foreach(edge ${edges})
+            if(edge MATCHES "^(.+) -> (.+)$" AND CMAKE_MATCH_1 STREQUAL folder)
+                list(FIND remaining "${CMAKE_MATCH_2}" found)
+
+                if(found GREATER -1)
+                    set(includesRemaining TRUE)
+                    break()
+                endif()
+            endif()
+        endforeach()
+
+        if(NOT includesRemaining)
+            list(REMOVE_ITEM remaining "${folder}")
+            set(progress TRUE)
+        endif()
+    endforeach()
+endwhile()
+
+if(remaining)
+    string(REPLACE ";" ", " circle "${remaining}")
+    list(APPEND problems "includes close a circle, which these folders lie on or lead into: ${circle}")
+endif()
+
+if(problems)
+    string(REPLACE ";" "\n  " report "${problems}")
+    message(FATAL_ERROR "Layering problems:\n  ${report}")
+endif()
+
+list(LENGTH folders numFolders)
+message(STATUS "Includes run down the layers across ${numFolders} folders.")

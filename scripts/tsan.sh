@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds only the concurrency tests with ThreadSanitizer in build-tsan and
+# runs them: several threads on one processor, and on one VST2 wrapper, at
+# once. Any data race fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests=(
+    "quorlin_concurrency_tests tests/processor"
+    "quorlin_vst2_concurrency_tests tests/formats/vst2/glue"
+)
+
+names=()
+for entry in "${tests[@]}"; do
+    names+=("${entry%% *}")
+done
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_TSAN=ON -DQUORLIN_BENCH=OFF
+cmake --build build-tsan --target "${names[@]}"
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+
+for entry in "${tests[@]}"; do
+    read -r name folder <<<"$entry"
+    echo "== $name under ThreadSanitizer"
+    "build-tsan/$folder/$name"
+done
+
+echo "ThreadSanitizer found no data race."
