@@ -417,7 +417,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
     unit.AddPropertyListener (kAudioUnitProperty_LastRenderError, fuzzListener, nullptr);
 
     if (data.ConsumeBool())
-        unit.DoInitialize();
+        AUCallReturningStatus ([&] { return unit.DoInitialize(); });
 
     Float64 sampleTime = 0;
 
