@@ -1,0 +1,174 @@
+#include "AUBufferList.h"
+
+#include "formats/audiounit/platform/AudioUnitConstants.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace
+{
+constexpr UInt32 kMaxStreams = 0x10000000;
+
+bool isNonInterleaved (const AudioStreamBasicDescription& format) noexcept
+{
+    return (format.mFormatFlags & kAudioFormatFlagIsNonInterleaved) != 0;
+}
+
+UInt32 streamsOf (const AudioStreamBasicDescription& format) noexcept
+{
+    return isNonInterleaved (format) ? format.mChannelsPerFrame : 1;
+}
+
+constexpr UInt64 roundUpTo16 (UInt64 bytes) noexcept
+{
+    return (bytes + 15) & ~UInt64 (15);
+}
+} // namespace
+
+AUBufferList::~AUBufferList()
+{
+    if (mExternalMemory == 0)
+        std::free (mMemory);
+
+    std::free (mPtrs);
+}
+
+void AUBufferList::Allocate (const AudioStreamBasicDescription& format, UInt32 frames)
+{
+    const UInt32 streams = streamsOf (format);
+
+    if (streams > mAllocatedStreams || mPtrs == nullptr)
+    {
+        if (streams >= kMaxStreams)
+            throw std::bad_alloc();
+
+        auto* grown = static_cast<AudioBufferList*> (std::realloc (mPtrs, (std::size_t) getAudioBufferListSize (streams)));
+
+        if (grown == nullptr)
+            throw std::bad_alloc();
+
+        mPtrs = grown;
+        mPtrs->mNumberBuffers = 0;
+        mAllocatedStreams = streams;
+    }
+
+    const UInt32 bytesPerFrame = format.mBytesPerFrame;
+
+    if (frames != 0 && bytesPerFrame != 0)
+    {
+        if (0xFFFFFFF0u / bytesPerFrame < frames)
+            throw std::bad_alloc();
+
+        const UInt64 bytesPerBuffer = roundUpTo16 ((UInt64) bytesPerFrame * frames);
+        const UInt64 total = bytesPerBuffer * streams;
+
+        if (total > std::numeric_limits<UInt32>::max())
+            throw std::bad_alloc();
+
+        if (total > mAllocatedBytes)
+        {
+            if (mExternalMemory != 0)
+            {
+                // Not ours to free; from here on the memory is our own.
+                mMemory = nullptr;
+                mAllocatedBytes = 0;
+                mExternalMemory = 0;
+            }
+
+            auto* grown = static_cast<Byte*> (std::realloc (mMemory, (std::size_t) total));
+
+            if (grown == nullptr)
+                throw std::bad_alloc();
+
+            mMemory = grown;
+            mAllocatedBytes = (UInt32) total;
+        }
+    }
+
+    mAllocatedFrames = frames;
+    mPtrState = kPtrsInvalid;
+}
+
+void AUBufferList::Deallocate()
+{
+    mAllocatedStreams = 0;
+    mAllocatedFrames = 0;
+    mAllocatedBytes = 0;
+
+    if (mExternalMemory == 0)
+        std::free (mMemory);
+
+    mExternalMemory = 0;
+    mMemory = nullptr;
+    mPtrState = kPtrsInvalid;
+}
+
+AudioBufferList& AUBufferList::prepare (const AudioStreamBasicDescription& format, UInt32 frames, bool withMemory)
+{
+    if (withMemory && frames > mAllocatedFrames)
+        throw kAudioUnitErr_TooManyFramesToProcess;
+
+    const bool nonInterleaved = isNonInterleaved (format);
+    const UInt32 numberBuffers = nonInterleaved ? format.mChannelsPerFrame : 1;
+    const UInt32 channelsPerBuffer = nonInterleaved ? 1 : format.mChannelsPerFrame;
+
+    if (numberBuffers > mAllocatedStreams)
+        throw kAudioUnitErr_FormatNotSupported;
+
+    if (mPtrs == nullptr)
+        throw kAUBase_GenericError;
+
+    const UInt64 byteSize = (UInt64) frames * format.mBytesPerFrame;
+    const UInt64 stride = roundUpTo16 ((UInt64) mAllocatedFrames * format.mBytesPerFrame);
+
+    if (byteSize > std::numeric_limits<UInt32>::max()
+        || (withMemory && stride * numberBuffers > mAllocatedBytes))
+        throw kAudioUnitErr_TooManyFramesToProcess;
+
+    mPtrs->mNumberBuffers = numberBuffers;
+    auto* buffers = getAudioBuffers (*mPtrs);
+
+    for (UInt32 i = 0; i < numberBuffers; ++i)
+    {
+        buffers[i].mNumberChannels = channelsPerBuffer;
+        buffers[i].mDataByteSize = (UInt32) byteSize;
+        buffers[i].mData = withMemory && mMemory != nullptr ? mMemory + stride * i : nullptr;
+    }
+
+    mPtrState = withMemory ? kPtrsToMyMemory : kPtrsToExternalMemory;
+    return *mPtrs;
+}
+
+AudioBufferList& AUBufferList::PrepareBuffer (const AudioStreamBasicDescription& format, UInt32 frames)
+{
+    return prepare (format, frames, true);
+}
+
+AudioBufferList& AUBufferList::PrepareNullBuffer (const AudioStreamBasicDescription& format, UInt32 frames)
+{
+    return prepare (format, frames, false);
+}
+
+void AUBufferList::UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer)
+{
+    if (mMemory == nullptr)
+        return;
+
+    const UInt32 rounded = buffer.size & ~15u;
+    const UInt64 bytesPerFrameOfAllStreams = (UInt64) streamsOf (format) * format.mBytesPerFrame;
+
+    // A block smaller than what is allocated, or a format of no bytes whose
+    // frames cannot be counted, is not adopted.
+    if (rounded < mAllocatedBytes || bytesPerFrameOfAllStreams == 0 || buffer.buffer == nullptr)
+        return;
+
+    if (mExternalMemory == 0)
+        std::free (mMemory);
+
+    mMemory = buffer.buffer;
+    mAllocatedBytes = rounded;
+    mAllocatedFrames = (UInt32) (rounded / bytesPerFrameOfAllStreams);
+    mExternalMemory = 1;
+}

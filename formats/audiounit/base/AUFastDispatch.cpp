@@ -1,0 +1,50 @@
+#include "AUFastDispatch.h"
+
+#include "AUBase.h"
+#include "AUEntryStatus.h"
+
+#include <type_traits>
+
+static_assert (std::is_same_v<decltype (&AUBaseFastGetParameter), AudioUnitGetParameterProc>);
+static_assert (std::is_same_v<decltype (&AUBaseFastSetParameter), AudioUnitSetParameterProc>);
+static_assert (std::is_same_v<decltype (&AUBaseFastRender), AudioUnitRenderProc>);
+
+OSStatus AUBaseFastGetParameter (void* inComponentStorage, AudioUnitParameterID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, AudioUnitParameterValue* outValue)
+{
+    if (inComponentStorage == nullptr || outValue == nullptr)
+        return kAudio_ParamError;
+
+    return AUCallReturningStatus ([&]
+    {
+        return static_cast<AUBase*> (inComponentStorage)->GetParameter (inID, inScope, inElement, *outValue);
+    });
+}
+
+OSStatus AUBaseFastSetParameter (void* inComponentStorage, AudioUnitParameterID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, AudioUnitParameterValue inValue, UInt32 inBufferOffsetInFrames)
+{
+    if (inComponentStorage == nullptr)
+        return kAudio_ParamError;
+
+    return AUCallReturningStatus ([&]
+    {
+        return static_cast<AUBase*> (inComponentStorage)->SetParameter (inID, inScope, inElement, inValue, inBufferOffsetInFrames);
+    });
+}
+
+OSStatus AUBaseFastRender (void* inComponentStorage, AudioUnitRenderActionFlags* ioActionFlags,
+                           const AudioTimeStamp* inTimeStamp, UInt32 inOutputBusNumber, UInt32 inNumberFrames,
+                           AudioBufferList* ioData)
+{
+    if (inComponentStorage == nullptr || inTimeStamp == nullptr || ioData == nullptr)
+        return kAudio_ParamError;
+
+    AudioUnitRenderActionFlags noFlags = 0;
+
+    return AUCallReturningStatus ([&]
+    {
+        return static_cast<AUBase*> (inComponentStorage)->DoRender (ioActionFlags != nullptr ? *ioActionFlags : noFlags,
+                                                                    *inTimeStamp, inOutputBusNumber, inNumberFrames, *ioData);
+    });
+}

@@ -1,0 +1,49 @@
+#include "AudioUnitServices.h"
+
+#include "AudioUnitConstants.h"
+#include "DarwinServices.h"
+
+namespace Platform
+{
+namespace
+{
+using GetPropertyFunction = OSStatus (*) (AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, void*, UInt32*);
+using RenderFunction = OSStatus (*) (AudioUnit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*);
+
+struct Services
+{
+    GetPropertyFunction getProperty = nullptr;
+    RenderFunction render = nullptr;
+};
+
+// Looked up together, so that by the time a connection renders (its set-up
+// asked for a property first) the render path only reads a pointer.
+const Services& getServices()
+{
+    static const Services services = []
+    {
+        Services found;
+        found.getProperty = lookUpFrameworkFunction<GetPropertyFunction> (nullptr, "AudioUnitGetProperty");
+        found.render = lookUpFrameworkFunction<RenderFunction> (nullptr, "AudioUnitRender");
+        return found;
+    }();
+
+    return services;
+}
+} // namespace
+
+OSStatus AudioUnitGetProperty (AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                               AudioUnitElement element, void* data, UInt32* dataSize)
+{
+    const auto function = getServices().getProperty;
+    return function != nullptr ? function (unit, id, scope, element, data, dataSize) : kAudio_UnimplementedError;
+}
+
+OSStatus AudioUnitRender (AudioUnit unit, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp,
+                          UInt32 outputBusNumber, UInt32 numberFrames, AudioBufferList* ioData)
+{
+    const auto function = getServices().render;
+    return function != nullptr ? function (unit, ioActionFlags, timeStamp, outputBusNumber, numberFrames, ioData)
+                               : kAudio_UnimplementedError;
+}
+} // namespace Platform
