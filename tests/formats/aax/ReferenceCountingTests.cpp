@@ -1,4 +1,5 @@
 #include "LibraryObject.h"
+#include "StubEffectParameters.h"
 
 #include "formats/aax/platform/AAX_ResultCodes.h"
 #include "formats/aax/platform/ACFIdentifiers.h"
@@ -85,6 +86,30 @@ TEST (AaxReferenceCounting, QueryInterfaceAnswersTheUnknownOnly)
     unknown->Release();
     EXPECT_FALSE (destroyed);
     object->Release();
+    EXPECT_TRUE (destroyed);
+}
+
+TEST (AaxReferenceCounting, EffectParametersAnswerBothVersions)
+{
+    bool destroyed = false;
+    auto* effect = new StubEffectParameters;
+    effect->onDestroyed = &destroyed;
+
+    for (const auto& id : { ACFIdentifiers::effectParameters, ACFIdentifiers::effectParametersV2 })
+    {
+        void* found = nullptr;
+        ASSERT_EQ (effect->QueryInterface (id, &found), AAXResult::success);
+        EXPECT_EQ (found, static_cast<AAX_IACFEffectParameters_V2*> (effect));
+    }
+
+    void* gui = nullptr;
+    EXPECT_EQ (effect->QueryInterface (ACFIdentifiers::effectGUI, &gui), AAXResult::noInterface);
+    EXPECT_EQ (gui, nullptr);
+
+    // Two counted answers: the second Release deletes it.
+    EXPECT_EQ (effect->Release(), 1u);
+    EXPECT_FALSE (destroyed);
+    EXPECT_EQ (effect->Release(), 0u);
     EXPECT_TRUE (destroyed);
 }
 
