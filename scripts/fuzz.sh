@@ -13,6 +13,7 @@ targets=(
     "quorlin_fuzz_state state"
     "quorlin_fuzz_preset preset"
     "quorlin_fuzz_vst2 vst2"
+    "quorlin_fuzz_elck elck"
 )
 
 names=()
