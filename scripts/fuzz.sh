@@ -14,6 +14,7 @@ targets=(
     "quorlin_fuzz_preset preset"
     "quorlin_fuzz_vst2 vst2"
     "quorlin_fuzz_au_properties au-properties"
+    "quorlin_fuzz_elck elck"
 )
 
 names=()

@@ -1,0 +1,17 @@
+#pragma once
+
+// Off and on: any normalized value above 0 is on.
+
+#include "AAX_ITaperDelegate.h"
+
+template <typename T>
+class AAX_CBinaryTaperDelegate final : public AAX_ITaperDelegate<T>
+{
+public:
+    AAX_CBinaryTaperDelegate* Clone() const override   { return new AAX_CBinaryTaperDelegate (*this); }
+    T GetMaximumValue() const override                  { return true; }
+    T GetMinimumValue() const override                  { return false; }
+    T ConstrainRealValue (T value) const override       { return value; }
+    T NormalizedToReal (double normalized) const override   { return normalized > 0.0; }
+    double RealToNormalized (T value) const override    { return value ? 1.0 : 0.0; }
+};
