@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -392,6 +393,57 @@ TEST (ProcessorHostState, ValuesFromOutsideAreMadeSafeNotRefused)
             EXPECT_EQ (getParameter (processor, i), value.stored) << "\"" << value.text << "\" for " << attributeNames[i];
 
         expectSafeToRun (processor, value.text);
+    }
+}
+
+// A NaN or infinite attribute is stored as the nearest end of 0..1, but the
+// host used to be told the raw value (a VST2 host got NaN as its automation
+// value).
+TEST (ProcessorHostState, HostIsToldTheValueHeldNotANonFiniteOneRead)
+{
+    struct ValueListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override  { told[(size_t) index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::array<float, numParameters> told {};
+    };
+
+    ScratchDirectory scratch;
+
+    for (const auto& value : outsideValues)
+    {
+        Attributes attributes;
+        for (int i = 0; i < numParameters; ++i)
+            attributes.push_back ({ attributeNames[i], value.text });
+
+        const auto xml = element (attributes);
+        const auto blob = blobOf (xml);
+        const auto file = scratch.file ("Outside.atp");
+        ASSERT_TRUE (xml.writeTo (file));
+
+        const std::function<void (QuorlinAudioProcessor&)> restores[] = {
+            [&] (QuorlinAudioProcessor& p) { p.setStateInformation (blob.getData(), (int) blob.getSize()); },
+            [&] (QuorlinAudioProcessor& p) { p.loadPresetFile (file); },
+        };
+
+        for (const auto& restore : restores)
+        {
+            QuorlinAudioProcessor processor;
+            ValueListener listener;
+            listener.told.fill (-42.0f);
+            processor.addListener (&listener);
+            restore (processor);
+            processor.removeListener (&listener);
+
+            for (int i = 0; i < numParameters; ++i)
+            {
+                EXPECT_TRUE (sameBits (listener.told[(size_t) i], getParameter (processor, i)))
+                    << "\"" << value.text << "\" for " << attributeNames[i] << ": told " << listener.told[(size_t) i]
+                    << ", holds " << getParameter (processor, i);
+                EXPECT_EQ (listener.told[(size_t) i], value.stored) << "\"" << value.text << "\" for " << attributeNames[i];
+            }
+        }
     }
 }
 
