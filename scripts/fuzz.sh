@@ -29,7 +29,13 @@ cmake --build build-fuzz --target "${names[@]}"
 # Undefined behaviour counts as a crash too.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-work="$(mktemp -d)"
+# In memory where the machine has it: the preset target writes and syncs two
+# files per input, which on a disk would take most of its time.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    work="$(mktemp -d /dev/shm/quorlin-fuzz.XXXXXX)"
+else
+    work="$(mktemp -d)"
+fi
 trap 'rm -rf "$work"' EXIT
 
 # The targets make their stand-in HOME under TMPDIR; libFuzzer's exit skips
@@ -38,6 +44,7 @@ export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 
 failed=()
+rates=()
 for entry in "${targets[@]}"; do
     read -r name seeds <<<"$entry"
     corpus="$work/$name"
@@ -47,10 +54,13 @@ for entry in "${targets[@]}"; do
 
     echo "== $name: ${seconds}s"
     if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-            -artifact_prefix="$artifacts/" "$corpus"; then
+            -artifact_prefix="$artifacts/" "$corpus" 2>&1 | tee "$work/$name.log"; then
         failed+=("$name")
     fi
+    rates+=("$name: $(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log") inputs/s")
 done
+
+printf '%s\n' "${rates[@]}"
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Fuzzing found crashes in: ${failed[*]} (inputs in build-fuzz/artifacts/)"
