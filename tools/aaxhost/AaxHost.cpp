@@ -376,15 +376,19 @@ AAX_Result AaxInstance::generateCoefficients()
     return generated;
 }
 
-void AaxInstance::process (const float* const* inputs, float* const* outputs, int numSamples)
+AAX_RenderContext& AaxInstance::setUpCall (const float* const* inputs, float* const* outputs, int numSamples)
 {
     host.transport().playing = playing;
     host.transport().tempo = tempo;
     bufferLength = numSamples;
     context.audioIn = inputs;
     context.audioOut = outputs;
+    return context;
+}
 
-    void* instances[] = { &context };
+void AaxInstance::process (const float* const* inputs, float* const* outputs, int numSamples)
+{
+    void* instances[] = { &setUpCall (inputs, outputs, numSamples) };
     processProc (instances, instances + 1);
 
     advanceTransport (numSamples);

@@ -121,8 +121,11 @@ public:
     // transport moves on. Allocates nothing on the host's side.
     void process (const float* const* inputs, float* const* outputs, int numSamples);
 
-    // The context of the next call, to spoil on purpose.
+    // The context of the next call, filled for the given channels without
+    // calling; a host may run several instances' contexts in one call.
+    AAX_RenderContext& setUpCall (const float* const* inputs, float* const* outputs, int numSamples);
     AAX_RenderContext& getRenderContext() noexcept   { return context; }
+    AAX_CProcessProc getProcessProc() const noexcept   { return processProc; }
 
     // A whole chunk record (header and data) as the host stores it, or empty
     // when the plug-in refuses; and back.
