@@ -40,6 +40,13 @@ juce::String cutToLength (const juce::String& text, int maxLength)
     return text.substring (0, std::max (0, maxLength));
 }
 
+// The host sees normalized values; a processor value outside 0..1 (an odd
+// state restored) is reported at the nearer end.
+float hostValueOf (const juce::AudioProcessorParameter& parameter)
+{
+    return juce::jlimit (0.0f, 1.0f, parameter.getValue());
+}
+
 void setText (AAX_IString& out, const juce::String& text)
 {
     out.Set (text.toRawUTF8());
@@ -223,7 +230,7 @@ AAX_Result JuceAAX_Processor::EffectInit()
         table.AddParameter (aaxParameter);
 
         // A preset loaded at construction may have moved it from its default; the host hears of it.
-        aaxParameter->UpdateNormalizedValue (parameter.getValue());
+        aaxParameter->UpdateNormalizedValue (hostValueOf (parameter));
     }
 
     auto& dispatcher = GetPacketDispatcher();
@@ -352,7 +359,7 @@ AAX_Result JuceAAX_Processor::GetParameterNormalizedValue (AAX_CParamID id, doub
     if (parameter == nullptr || outValue == nullptr)
         return AAX_CEffectParameters::GetParameterNormalizedValue (id, outValue);
 
-    *outValue = parameter->getValue();
+    *outValue = hostValueOf (*parameter);
     return AAXResult::success;
 }
 
@@ -379,7 +386,7 @@ AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue (AAX_CParamID id, d
 
     if (auto* parameter = parameterFor (id);
         parameter != nullptr && AAX_CEffectParameters::GetParameterNormalizedValue (id, &stored) == AAXResult::success
-        && (float) stored != parameter->getValue())
+        && (float) stored != hostValueOf (*parameter))
         parameter->setValue ((float) stored);
 
     return updated;
