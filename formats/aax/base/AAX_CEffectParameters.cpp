@@ -18,6 +18,35 @@ constexpr const char* controlsChunkName = "Complete Controls State";
 
 // The longest name text that the line search looks at.
 constexpr std::size_t longestNameCopy = 255;
+
+// One answer read from the identified parameter: unknown -20001, no output -20004.
+template <typename Out, typename Read>
+AAX_Result readFrom (const AAX_CParameterTable& table, AAX_CParamID id, Out* out, Read read)
+{
+    const auto* parameter = table.GetParameterByID (id);
+
+    if (parameter == nullptr)
+        return AAXResult::unknownParameter;
+
+    if (out == nullptr)
+        return missingOutput;
+
+    *out = read (*parameter);
+    return AAXResult::success;
+}
+
+// One operation on the identified parameter: unknown -20001.
+template <typename Apply>
+AAX_Result applyTo (AAX_CParameterTable& table, AAX_CParamID id, Apply apply)
+{
+    auto* parameter = table.GetParameterByID (id);
+
+    if (parameter == nullptr)
+        return AAXResult::unknownParameter;
+
+    apply (*parameter);
+    return AAXResult::success;
+}
 } // namespace
 
 AAX_CEffectParameters::AAX_CEffectParameters() = default;
@@ -189,55 +218,25 @@ AAX_Result AAX_CEffectParameters::GetParameterNameOfLength (AAX_CParamID id, AAX
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue (AAX_CParamID id, double* outValue)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    if (outValue == nullptr)
-        return missingOutput;
-
-    *outValue = parameter->GetNormalizedDefaultValue();
-    return AAXResult::success;
+    return readFrom (parameterTable, id, outValue,
+                     [] (const AAX_IParameter& parameter) { return parameter.GetNormalizedDefaultValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterDefaultNormalizedValue (AAX_CParamID id, double value)
 {
-    auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    parameter->SetNormalizedDefaultValue (value);
-    return AAXResult::success;
+    return applyTo (parameterTable, id, [&] (AAX_IParameter& parameter) { parameter.SetNormalizedDefaultValue (value); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterType (AAX_CParamID id, acfSInt32* outType)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    if (outType == nullptr)
-        return missingOutput;
-
-    *outType = parameter->GetType();
-    return AAXResult::success;
+    return readFrom (parameterTable, id, outType,
+                     [] (const AAX_IParameter& parameter) { return parameter.GetType(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterOrientation (AAX_CParamID id, acfSInt32* outOrientation)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    if (outOrientation == nullptr)
-        return missingOutput;
-
-    *outOrientation = parameter->GetOrientation();
-    return AAXResult::success;
+    return readFrom (parameterTable, id, outOrientation,
+                     [] (const AAX_IParameter& parameter) { return parameter.GetOrientation(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameter (AAX_CParamID id, AAX_IParameter** outParameter)
@@ -340,27 +339,13 @@ AAX_Result AAX_CEffectParameters::GetParameterString (AAX_CParamID id, AAX_IStri
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue (AAX_CParamID id, double* outValue)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    if (outValue == nullptr)
-        return missingOutput;
-
-    *outValue = parameter->GetNormalizedValue();
-    return AAXResult::success;
+    return readFrom (parameterTable, id, outValue,
+                     [] (const AAX_IParameter& parameter) { return parameter.GetNormalizedValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue (AAX_CParamID id, double value)
 {
-    auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    parameter->SetNormalizedValue (value);
-    return AAXResult::success;
+    return applyTo (parameterTable, id, [&] (AAX_IParameter& parameter) { parameter.SetNormalizedValue (value); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative (AAX_CParamID id, double delta)
@@ -375,24 +360,12 @@ AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative (AAX_CParamID i
 
 AAX_Result AAX_CEffectParameters::TouchParameter (AAX_CParamID id)
 {
-    auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    parameter->Touch();
-    return AAXResult::success;
+    return applyTo (parameterTable, id, [] (AAX_IParameter& parameter) { parameter.Touch(); });
 }
 
 AAX_Result AAX_CEffectParameters::ReleaseParameter (AAX_CParamID id)
 {
-    auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
-
-    parameter->Release();
-    return AAXResult::success;
+    return applyTo (parameterTable, id, [] (AAX_IParameter& parameter) { parameter.Release(); });
 }
 
 AAX_Result AAX_CEffectParameters::UpdateParameterTouch (AAX_CParamID, AAX_CBoolean)
