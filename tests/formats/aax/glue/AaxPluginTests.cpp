@@ -390,8 +390,9 @@ TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
     auto second = makeInstance (AAXStemFormat::mono, AAXStemFormat::mono);
     EXPECT_EQ (library().canUnloadNow(), 2);
 
-    // A host that holds an extra reference keeps the object alive.
-    first->effect().AddRef();
+    // A host that holds an extra reference keeps the object alive, uninitialised.
+    auto& held = first->effect();
+    held.AddRef();
     first.reset();
     EXPECT_EQ (library().canUnloadNow(), 2);
     second.reset();
@@ -403,6 +404,9 @@ TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
     EXPECT_EQ (library().canUnloadNow(), 2);
     editor->Release();
     EXPECT_EQ (library().canUnloadNow(), 1);
+
+    EXPECT_EQ (held.Release(), 0u);
+    EXPECT_EQ (library().canUnloadNow(), 0);
 }
 
 //==============================================================================
