@@ -382,7 +382,7 @@ AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue (AAX_CParamID i
 
     parameter->UpdateNormalizedValue (value);
     const auto marked = packetDispatcher.SetDirty (id, true);
-    ++changeCounter;
+    changeCounter.fetch_add (1, std::memory_order_relaxed);
     return marked;
 }
 
@@ -570,8 +570,8 @@ AAX_Result AAX_CEffectParameters::GetNumberOfChanges (acfSInt32* outChanges)
     if (outChanges == nullptr)
         return missingOutput;
 
-    if (changeCounter >= 0)
-        *outChanges = changeCounter;
+    if (const auto changes = changeCounter.load (std::memory_order_relaxed); changes >= 0)
+        *outChanges = changes;
 
     return AAXResult::success;
 }

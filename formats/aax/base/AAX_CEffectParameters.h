@@ -12,8 +12,8 @@
 //
 // Threads: the host's; the class takes no lock of its own. The packet
 // dispatcher guards its maps (marking dirty from updates, dispatching from
-// coefficient requests on another thread). Calls that change values or
-// chunks come one at a time from the host.
+// coefficient requests on another thread); the values those threads share
+// are relaxed atomics. Calls that change chunks come one at a time.
 //
 // Outputs the host passes as null pointers are never written: a missing text
 // object answers -20002 and any other missing output -20004, after the
@@ -24,6 +24,7 @@
 #include "AAX_CParameterTable.h"
 #include "AAX_IEffectParameters.h"
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -156,7 +157,7 @@ private:
     std::unique_ptr<AAX_VTransport> transport;
     std::unique_ptr<AAX_VAutomationDelegate> automationDelegate;
 
-    acfSInt32 changeCounter = 0;
+    std::atomic<acfSInt32> changeCounter { 0 };   // counted on the update thread, read on any
     acfSInt32 controlsChunkSize = 0;
     AAX_CChunkDataParser chunkParser;
     AAX_CPacketDispatcher packetDispatcher;

@@ -452,17 +452,17 @@ AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* o
     if (outChunk == nullptr)
         return AAXResult::hostObjectMissing;
 
-    // The host sized the record from GetChunkSize: the state must still fit it.
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-
-    if (! stateChunkMeasured || state.getSize() != stateChunk.getSize())
+    // The state as GetChunkSize measured it, which the host's record was
+    // sized for: automation running meanwhile may change the length of the
+    // state's texts. Handed out once, so that it is never stale.
+    if (! stateChunkMeasured)
         return AAXResult::chunkSizeChanged;
 
-    outChunk->dataSize = (acfSInt32) state.getSize();
+    stateChunkMeasured = false;
+    outChunk->dataSize = (acfSInt32) stateChunk.getSize();
     outChunk->version = 0;
     std::memset (outChunk->name, 0, sizeof (outChunk->name));
-    state.copyTo (outChunk->data, 0, state.getSize());
+    stateChunk.copyTo (outChunk->data, 0, stateChunk.getSize());
     return AAXResult::success;
 }
 

@@ -106,7 +106,7 @@ private:
     juce::MidiBuffer midi;
     int inputChannels = 0, outputChannels = 0;   // set while processing cannot run
 
-    juce::MemoryBlock stateChunk;     // the state as GetChunkSize measured it
+    juce::MemoryBlock stateChunk;     // the state as GetChunkSize measured it, until GetChunk takes it
     bool stateChunkMeasured = false;
 
     JUCE_DECLARE_NON_COPYABLE (JuceAAX_Processor)

@@ -39,7 +39,8 @@
 //   nothing.
 // - The 'juce' chunk (the processor's state): the header as for 'elck', the
 //   data size being the state's length in bytes, version 0 and a zero-filled
-//   name; a host sizes it with GetChunkSize just before GetChunk.
+//   name. GetChunk writes the state as the GetChunkSize just before
+//   measured it (once: a second GetChunk needs a new GetChunkSize).
 // - View container on Linux: GetType answers 1 and GetPtr the X11 window id
 //   (the XID as a pointer-sized integer) of the host's window, into which the
 //   editor's own window is reparented; the editor leaves it on detach.

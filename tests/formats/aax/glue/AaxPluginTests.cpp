@@ -346,7 +346,7 @@ TEST (aaxPlugin, BothChunksCarryTheStateToAnotherInstance)
     EXPECT_EQ (a.channels, b.channels);
 }
 
-TEST (aaxPlugin, AStateChunkNeedsItsSizeAskedFirst)
+TEST (aaxPlugin, AStateChunkNeedsItsSizeAskedJustBefore)
 {
     auto instance = makeInstance();
     std::vector<char> record (4096);
@@ -357,6 +357,9 @@ TEST (aaxPlugin, AStateChunkNeedsItsSizeAskedFirst)
     EXPECT_EQ (instance->effect().GetChunkSize (stateChunk, &size), AAXResult::success);
     EXPECT_EQ (instance->effect().GetChunk (stateChunk, chunk), AAXResult::success);
     EXPECT_EQ ((acfUInt32) chunk->dataSize, size);
+
+    // The measured state is handed out once; then it would be stale.
+    EXPECT_EQ (instance->effect().GetChunk (stateChunk, chunk), AAXResult::chunkSizeChanged);
 
     // Another chunk type is not the plug-in's.
     acfUInt32 unused = 0;
