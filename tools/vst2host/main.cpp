@@ -1,6 +1,8 @@
 // vst2host: renders audio through a VST2 plug-in the way a host would, and
 // says what it did.
 
+#include "AudioLevels.h"
+#include "FourCharCodeText.h"
 #include "TestSignal.h"
 #include "Vst2Host.h"
 #include "WavFile.h"
@@ -139,45 +141,6 @@ bool parseArguments (int argc, char** argv, Options& options)
 
     return true;
 }
-
-std::string fourCharCode (VstInt32 code)
-{
-    std::string s;
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        const char c = (char) ((code >> shift) & 0xff);
-        s += (c >= 32 && c < 127) ? c : '?';
-    }
-    return s;
-}
-
-struct Levels
-{
-    double peak = 0.0, rms = 0.0;
-};
-
-Levels measure (const AudioData& audio)
-{
-    Levels levels;
-    double sumOfSquares = 0.0;
-    std::size_t count = 0;
-
-    for (const auto& channel : audio.channels)
-        for (float x : channel)
-        {
-            levels.peak = std::max (levels.peak, (double) std::abs (x));
-            sumOfSquares += (double) x * x;
-            ++count;
-        }
-
-    levels.rms = count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0;
-    return levels;
-}
-
-double toDecibels (double gain)
-{
-    return gain > 0.0 ? 20.0 * std::log10 (gain) : -INFINITY;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -233,7 +196,7 @@ int main (int argc, char** argv)
     std::printf ("Plug-in: \"%s\" by \"%s\" (%s), version %d, vendor version 0x%x, unique id '%s'\n",
                  plugin->getText (effGetEffectName, 0, 65).c_str(), plugin->getText (effGetVendorString, 0, 65).c_str(),
                  options.pluginPath.c_str(), effect->version, (unsigned) plugin->dispatch (effGetVendorVersion),
-                 fourCharCode (effect->uniqueID).c_str());
+                 fourCharCodeText (effect->uniqueID).c_str());
     std::printf ("  %d in / %d out, %d parameters, %d programs, flags 0x%x, latency %d\n", effect->numInputs,
                  effect->numOutputs, effect->numParams, effect->numPrograms, (unsigned) effect->flags, effect->initialDelay);
 
@@ -292,7 +255,7 @@ int main (int argc, char** argv)
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     plugin->stop();
 
-    const auto in = measure (input), out = measure (output);
+    const auto in = measureLevels (input), out = measureLevels (output);
     const double audioSeconds = numSamples / input.sampleRate;
 
     std::printf ("Input:  %s, %.2f s at %.0f Hz, %d channels: peak %.1f dBFS, RMS %.1f dBFS\n",
