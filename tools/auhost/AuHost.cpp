@@ -258,20 +258,28 @@ OSStatus AuInstance::callComponent (SInt16 selector, const std::vector<std::intp
 
 OSStatus AuInstance::callComponentWithStorage (SInt16 selector, const std::vector<std::intptr_t>& arguments, void* withStorage)
 {
+    return dispatchComponent (selector, arguments.data(), arguments.size(), withStorage);
+}
+
+OSStatus AuInstance::dispatchComponent (SInt16 selector, const std::intptr_t* arguments, std::size_t count, void* withStorage)
+{
+    constexpr std::size_t maxArguments = 8;
+
     if (componentEntry == nullptr)
         return badComponentSelector;
 
+    if (count > maxArguments)
+        return kAudio_ParamError;
+
     // The block as the Component Manager lays it out: the instance, then the arguments.
-    std::vector<std::intptr_t> words ((getComponentParametersSize (arguments.size() + 1) + sizeof (std::intptr_t) - 1)
-                                      / sizeof (std::intptr_t));
+    std::array<std::intptr_t, (getComponentParametersSize (maxArguments + 1) + sizeof (std::intptr_t) - 1) / sizeof (std::intptr_t)> words {};
     auto* block = reinterpret_cast<ComponentParameters*> (words.data());
-    block->flags = 0;
-    block->paramSize = (UInt8) std::min<std::size_t> (arguments.size() * sizeof (std::intptr_t), 255);
+    block->paramSize = (UInt8) (count * sizeof (std::intptr_t));
     block->what = selector;
 
     auto* slots = reinterpret_cast<std::intptr_t*> (reinterpret_cast<char*> (block) + offsetof (ComponentParameters, params));
     slots[0] = makeComponentSlot (getHandle());
-    std::copy (arguments.begin(), arguments.end(), slots + 1);
+    std::copy (arguments, arguments + count, slots + 1);
 
     return componentEntry (block, static_cast<Handle> (withStorage));
 }
@@ -288,7 +296,8 @@ OSStatus AuInstance::callMethod (SInt16 selector, Args... args)
         return method != nullptr ? method (record, args...) : badComponentSelector;
     }
 
-    return callComponent (selector, { makeComponentSlot (args)... });
+    const std::array<std::intptr_t, sizeof... (Args)> slots { makeComponentSlot (args)... };
+    return dispatchComponent (selector, slots.data(), slots.size(), storage);
 }
 
 OSStatus AuInstance::initialize()

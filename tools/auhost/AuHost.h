@@ -154,6 +154,8 @@ private:
 
     template <typename Method, typename... Args>
     OSStatus callMethod (SInt16 selector, Args... args);
+    // The block is built on the stack: a render through the entry allocates nothing here.
+    OSStatus dispatchComponent (SInt16 selector, const std::intptr_t* arguments, std::size_t count, void* withStorage);
 
     static OSStatus inputCallback (void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32 bus,
                                    UInt32 frames, AudioBufferList* data);
