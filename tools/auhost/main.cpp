@@ -2,9 +2,9 @@
 // through either of its entries, saves and restores its class-info state,
 // and says what it did.
 
-#include "AudioLevels.h"
 #include "AuHost.h"
 #include "FourCharCodeText.h"
+#include "HostRun.h"
 #include "TestSignal.h"
 #include "WavFile.h"
 
@@ -259,19 +259,10 @@ int main (int argc, char** argv)
     AudioData input;
     std::string error;
 
-    if (! options.inputPath.empty())
-    {
-        if (! readWavFile (options.inputPath, input, error))
-        {
-            std::fprintf (stderr, "auhost: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    else if (! makeTestSignal (options.signal, options.sampleRate, options.seconds, input))
-    {
-        std::fprintf (stderr, "auhost: unknown signal '%s' (known: %s)\n", options.signal.c_str(), getTestSignalNames());
-        return 2;
-    }
+    if (const int status = loadHostInput ("auhost", options.inputPath, options.signal, options.sampleRate,
+                                          options.seconds, input);
+        status != 0)
+        return status;
 
     auto library = AuLibrary::open (options.pluginPath, error);
     std::unique_ptr<AuInstance> unit = library != nullptr ? AuInstance::open (*library, options.entry, error) : nullptr;
@@ -342,15 +333,7 @@ int main (int argc, char** argv)
     }
 
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-    const auto in = measureLevels (input), out = measureLevels (output);
-    const double audioSeconds = numSamples / input.sampleRate;
-
-    std::printf ("Input:  %s, %.2f s at %.0f Hz, %d channels: peak %.1f dBFS, RMS %.1f dBFS\n",
-                 options.inputPath.empty() ? ("built-in signal '" + options.signal + "'").c_str() : options.inputPath.c_str(),
-                 audioSeconds, input.sampleRate, input.getNumChannels(), toDecibels (in.peak), toDecibels (in.rms));
-    std::printf ("Output: 2 channels: peak %.1f dBFS, RMS %.1f dBFS\n", toDecibels (out.peak), toDecibels (out.rms));
-    std::printf ("Rendered %d frames in %d-frame slices in %.3f s: %.1fx real time\n", numSamples, options.blockSize,
-                 elapsed, elapsed > 0.0 ? audioSeconds / elapsed : 0.0);
+    printRenderReport (options.inputPath, options.signal, input, output, options.blockSize, elapsed);
 
     // The state a host stores with its project, given to a second instance.
     CFPropertyListRef classInfo = nullptr;

@@ -1,8 +1,8 @@
 // vst2host: renders audio through a VST2 plug-in the way a host would, and
 // says what it did.
 
-#include "AudioLevels.h"
 #include "FourCharCodeText.h"
+#include "HostRun.h"
 #include "TestSignal.h"
 #include "Vst2Host.h"
 #include "WavFile.h"
@@ -155,19 +155,10 @@ int main (int argc, char** argv)
     AudioData input;
     std::string error;
 
-    if (! options.inputPath.empty())
-    {
-        if (! readWavFile (options.inputPath, input, error))
-        {
-            std::fprintf (stderr, "vst2host: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    else if (! makeTestSignal (options.signal, options.sampleRate, options.seconds, input))
-    {
-        std::fprintf (stderr, "vst2host: unknown signal '%s' (known: %s)\n", options.signal.c_str(), getTestSignalNames());
-        return 2;
-    }
+    if (const int status = loadHostInput ("vst2host", options.inputPath, options.signal, options.sampleRate,
+                                          options.seconds, input);
+        status != 0)
+        return status;
 
     auto library = Vst2Library::open (options.pluginPath, error);
     if (library == nullptr)
@@ -255,16 +246,7 @@ int main (int argc, char** argv)
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     plugin->stop();
 
-    const auto in = measureLevels (input), out = measureLevels (output);
-    const double audioSeconds = numSamples / input.sampleRate;
-
-    std::printf ("Input:  %s, %.2f s at %.0f Hz, %d channels: peak %.1f dBFS, RMS %.1f dBFS\n",
-                 options.inputPath.empty() ? ("built-in signal '" + options.signal + "'").c_str() : options.inputPath.c_str(),
-                 audioSeconds, input.sampleRate, input.getNumChannels(), toDecibels (in.peak), toDecibels (in.rms));
-    std::printf ("Output: %d channels: peak %.1f dBFS, RMS %.1f dBFS\n", output.getNumChannels(), toDecibels (out.peak),
-                 toDecibels (out.rms));
-    std::printf ("Rendered %d frames in %d-sample blocks in %.3f s: %.1fx real time\n", numSamples, options.blockSize,
-                 elapsed, elapsed > 0.0 ? audioSeconds / elapsed : 0.0);
+    printRenderReport (options.inputPath, options.signal, input, output, options.blockSize, elapsed);
 
     if (! writeWavFile (options.outputPath, output, error))
     {

@@ -15,6 +15,18 @@ constexpr UInt8 kPitchWheel = 0xE0;
 constexpr UInt8 kAllSoundOff = 0x78;
 constexpr UInt8 kResetAllControllers = 0x79;
 constexpr UInt8 kAllNotesOff = 0x7B;
+
+// The MIDI name document is one property of the global scope's element 0.
+OSStatus checkNameDocumentAddress (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
+{
+    if (inID != kMusicDeviceProperty_MIDIXMLNames)
+        return kAudioUnitErr_InvalidProperty;
+
+    if (inScope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidScope;
+
+    return inElement == 0 ? noErr : kAudioUnitErr_InvalidElement;
+}
 } // namespace
 
 OSStatus AUMIDIBase::MIDIEvent (UInt32 inStatus, UInt32 inData1, UInt32 inData2, UInt32 inOffsetSampleFrame)
@@ -35,14 +47,8 @@ OSStatus AUMIDIBase::SysEx (const UInt8* inData, UInt32 inLength)
 OSStatus AUMIDIBase::DelegateGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitScope inScope,
                                               AudioUnitElement inElement, UInt32& outDataSize, Boolean& outWritable)
 {
-    if (inID != kMusicDeviceProperty_MIDIXMLNames)
-        return kAudioUnitErr_InvalidProperty;
-
-    if (inScope != kAudioUnitScope_Global)
-        return kAudioUnitErr_InvalidScope;
-
-    if (inElement != 0)
-        return kAudioUnitErr_InvalidElement;
+    if (const auto result = checkNameDocumentAddress (inID, inScope, inElement); result != noErr)
+        return result;
 
     if (GetXMLNames (nullptr) != noErr)
         return kAudioUnitErr_InvalidProperty;
@@ -55,14 +61,8 @@ OSStatus AUMIDIBase::DelegateGetPropertyInfo (AudioUnitPropertyID inID, AudioUni
 OSStatus AUMIDIBase::DelegateGetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                           void* outData)
 {
-    if (inID != kMusicDeviceProperty_MIDIXMLNames)
-        return kAudioUnitErr_InvalidProperty;
-
-    if (inScope != kAudioUnitScope_Global)
-        return kAudioUnitErr_InvalidScope;
-
-    if (inElement != 0)
-        return kAudioUnitErr_InvalidElement;
+    if (const auto result = checkNameDocumentAddress (inID, inScope, inElement); result != noErr)
+        return result;
 
     return GetXMLNames (static_cast<CFURLRef*> (outData));
 }

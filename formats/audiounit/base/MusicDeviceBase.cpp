@@ -1,8 +1,8 @@
 #include "MusicDeviceBase.h"
 
 #include "AUEntryStatus.h"
+#include "PropertyData.h"
 
-#include <cstring>
 #include <type_traits>
 
 static_assert (std::is_same_v<decltype (&MusicDeviceBaseFastMIDIEvent), MusicDeviceMIDIEventProc>);
@@ -13,12 +13,6 @@ namespace
 {
 // Any instrument: the note is played by whatever the unit holds.
 constexpr MusicDeviceInstrumentID kAnyInstrument = 0xFFFFFFFF;
-
-template <typename T>
-void writeValue (void* outData, const T& value) noexcept
-{
-    std::memcpy (outData, &value, sizeof (T));
-}
 } // namespace
 
 MusicDeviceBase::MusicDeviceBase (AudioComponentInstance inInstance, UInt32 numInputs, UInt32 numOutputs,
@@ -58,7 +52,7 @@ OSStatus MusicDeviceBase::GetProperty (AudioUnitPropertyID inID, AudioUnitScope 
 
         UInt32 count = 0;
         const auto result = GetInstrumentCount (count);
-        writeValue (outData, count);
+        writePropertyValue (outData, count);
         return result;
     }
 
@@ -69,9 +63,9 @@ OSStatus MusicDeviceBase::GetProperty (AudioUnitPropertyID inID, AudioUnitScope 
 
         switch (inElement)
         {
-            case kMusicDeviceMIDIEventSelect:  writeValue (outData, &MusicDeviceBaseFastMIDIEvent); return noErr;
-            case kMusicDeviceStartNoteSelect:  writeValue (outData, &MusicDeviceBaseFastStartNote); return noErr;
-            case kMusicDeviceStopNoteSelect:   writeValue (outData, &MusicDeviceBaseFastStopNote); return noErr;
+            case kMusicDeviceMIDIEventSelect:  writePropertyValue (outData, &MusicDeviceBaseFastMIDIEvent); return noErr;
+            case kMusicDeviceStartNoteSelect:  writePropertyValue (outData, &MusicDeviceBaseFastStartNote); return noErr;
+            case kMusicDeviceStopNoteSelect:   writePropertyValue (outData, &MusicDeviceBaseFastStopNote); return noErr;
             default:                           return kAudioUnitErr_InvalidElement;
         }
     }

@@ -3,6 +3,7 @@
 #include "formats/audiounit/base/CFHolder.h"
 #include "formats/audiounit/base/ClassInfoKeys.h"
 #include "formats/audiounit/base/CoreAudioUtilities.h"
+#include "formats/audiounit/base/PropertyData.h"
 #include "formats/audiounit/platform/AudioUnitServices.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "formats/common/PluginCreation.h"
@@ -29,20 +30,6 @@ constexpr AudioUnitParameterOptions parameterFlags = kAudioUnitParameterFlag_IsR
 
 // Texts the host hands over are at most this long.
 constexpr int longestHostText = 1024;
-
-template <typename T>
-void writeValue (void* outData, const T& value) noexcept
-{
-    std::memcpy (outData, &value, sizeof (T));
-}
-
-template <typename T>
-T readValue (const void* inData) noexcept
-{
-    T value;
-    std::memcpy (&value, inData, sizeof (T));
-    return value;
-}
 
 CFStringRef createString (const juce::String& text)
 {
@@ -311,7 +298,7 @@ OSStatus JuceAU::GetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, 
         {
             case kAudioUnitProperty_ParameterStringFromValue:
             {
-                auto request = readValue<AudioUnitParameterStringFromValue> (outData);
+                auto request = readPropertyValue<AudioUnitParameterStringFromValue> (outData);
                 auto* parameter = getParameterObject (kAudioUnitScope_Global, 0, request.inParamID);
 
                 if (parameter == nullptr)
@@ -323,13 +310,13 @@ OSStatus JuceAU::GetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, 
                 if (request.outString == nullptr)
                     throw std::bad_alloc();
 
-                writeValue (outData, request);
+                writePropertyValue (outData, request);
                 return noErr;
             }
 
             case kAudioUnitProperty_ParameterValueFromString:
             {
-                auto request = readValue<AudioUnitParameterValueFromString> (outData);
+                auto request = readPropertyValue<AudioUnitParameterValueFromString> (outData);
                 auto* parameter = getParameterObject (kAudioUnitScope_Global, 0, request.inParamID);
 
                 if (parameter == nullptr)
@@ -341,12 +328,12 @@ OSStatus JuceAU::GetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, 
                     return kAudioUnitErr_InvalidPropertyValue;
 
                 request.outValue = parameter->getValueForText (juce::String::fromUTF8 (text));
-                writeValue (outData, request);
+                writePropertyValue (outData, request);
                 return noErr;
             }
 
             case kAudioUnitProperty_BypassEffect:
-                writeValue<UInt32> (outData, hostBypassed.load (std::memory_order_relaxed) ? 1 : 0);
+                writePropertyValue<UInt32> (outData, hostBypassed.load (std::memory_order_relaxed) ? 1 : 0);
                 return noErr;
 
             default:
@@ -365,7 +352,7 @@ OSStatus JuceAU::SetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, 
         if (inDataSize != sizeof (UInt32))
             return kAudioUnitErr_InvalidPropertyValue;
 
-        hostBypassed.store (readValue<UInt32> (inData) != 0, std::memory_order_relaxed);
+        hostBypassed.store (readPropertyValue<UInt32> (inData) != 0, std::memory_order_relaxed);
         return noErr;
     }
 

@@ -3,6 +3,7 @@
 
 #include "TestUnit.h"
 
+#include "formats/audiounit/base/CFHolder.h"
 #include "formats/audiounit/base/ClassInfoKeys.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,7 @@ public:
     }
 };
 
-struct Held
-{
-    explicit Held (CFTypeRef o = nullptr) : object (o) {}
-    ~Held() { CFRelease (object); }
-    Held (const Held&) = delete;
-    Held& operator= (const Held&) = delete;
-    CFTypeRef object;
-};
+using Held = CFHolder<CFTypeRef>;
 
 CFTypeRef save (AUBase& unit)
 {
@@ -90,7 +84,7 @@ CFStringRef makeString (const char* text)
 CFTypeRef valueOf (CFTypeRef dictionary, const char* key)
 {
     const Held k (makeString (key));
-    return CFDictionaryGetValue (static_cast<CFDictionaryRef> (dictionary), k.object);
+    return CFDictionaryGetValue (static_cast<CFDictionaryRef> (dictionary), k.get());
 }
 
 void setValue (CFTypeRef dictionary, const char* key, CFTypeRef value)
@@ -99,9 +93,9 @@ void setValue (CFTypeRef dictionary, const char* key, CFTypeRef value)
     auto mutableDictionary = const_cast<CFMutableDictionaryRef> (static_cast<CFDictionaryRef> (dictionary));
 
     if (value != nullptr)
-        CFDictionarySetValue (mutableDictionary, k.object, value);
+        CFDictionarySetValue (mutableDictionary, k.get(), value);
     else
-        CFDictionaryRemoveValue (mutableDictionary, k.object);
+        CFDictionaryRemoveValue (mutableDictionary, k.get());
 }
 
 CFTypeRef number (SInt32 value)
@@ -161,26 +155,26 @@ TEST (auClassInfo, SavedDictionaryOfAFreshUnit)
     OpenedStateUnit unit;
     const Held saved (save (*unit));
 
-    EXPECT_EQ (CFDictionaryGetCount (static_cast<CFDictionaryRef> (saved.object)), 6);
+    EXPECT_EQ (CFDictionaryGetCount (static_cast<CFDictionaryRef> (saved.get())), 6);
 
     for (auto [key, value] : { std::pair { "version", 0 }, { "type", (SInt32) fourCC ("aufx") },
                                { "subtype", (SInt32) fourCC ("Qrl2") }, { "manufacturer", (SInt32) fourCC ("TwKx") } })
     {
         SInt32 stored = -1;
-        EXPECT_TRUE (CFNumberGetValue (static_cast<CFNumberRef> (valueOf (saved.object, key)), kCFNumberSInt32Type, &stored));
+        EXPECT_TRUE (CFNumberGetValue (static_cast<CFNumberRef> (valueOf (saved.get(), key)), kCFNumberSInt32Type, &stored));
         EXPECT_EQ (stored, value) << key;
     }
 
-    EXPECT_TRUE (CFEqual (valueOf (saved.object, "name"), GetClassInfoKeys().untitled));
+    EXPECT_TRUE (CFEqual (valueOf (saved.get(), "name"), GetClassInfoKeys().untitled));
 
     // The global element by index, the input's by ascending ID, nothing for
     // outputs without parameters.
     const Held expected (data (words ({ 0, 0, 4, 0, bitsOf (0.125f), 1, bitsOf (0.25f), 2, bitsOf (0.375f), 3, bitsOf (0.5f),
                                         1, 0, 2, 10, bitsOf (0.25f), 20, bitsOf (0.75f) })));
-    EXPECT_TRUE (CFEqual (valueOf (saved.object, "data"), expected.object));
+    EXPECT_TRUE (CFEqual (valueOf (saved.get(), "data"), expected.get()));
 
     for (auto absent : { "render-quality", "cpu-load", "element-name", "part" })
-        EXPECT_EQ (valueOf (saved.object, absent), nullptr) << absent;
+        EXPECT_EQ (valueOf (saved.get(), absent), nullptr) << absent;
 }
 
 TEST (auClassInfo, RoundTripCarriesParametersQualityLoadNamesAndPreset)
@@ -193,68 +187,68 @@ TEST (auClassInfo, RoundTripCarriesParametersQualityLoadNamesAndPreset)
     source->quality = 127;
     source->load = 0.25f;
     source->Globals().GetElement (0)->SetParameter (2, 0.9f);
-    source->GetOutput (1).SetName (static_cast<CFStringRef> (Held (makeString ("Aux")).object));
+    source->GetOutput (1).SetName (static_cast<CFStringRef> (Held (makeString ("Aux")).get()));
     const Held mine (makeString ("Mine"));
-    ASSERT_TRUE (source->SetPresetAsCurrent ({ 4, static_cast<CFStringRef> (mine.object) }));
+    ASSERT_TRUE (source->SetPresetAsCurrent ({ 4, static_cast<CFStringRef> (mine.get()) }));
 
     const Held saved (save (*source));
-    EXPECT_NE (valueOf (saved.object, "render-quality"), nullptr);
-    EXPECT_NE (valueOf (saved.object, "cpu-load"), nullptr);
+    EXPECT_NE (valueOf (saved.get(), "render-quality"), nullptr);
+    EXPECT_NE (valueOf (saved.get(), "cpu-load"), nullptr);
 
-    auto names = valueOf (saved.object, "element-name");
+    auto names = valueOf (saved.get(), "element-name");
     ASSERT_NE (names, nullptr);
     EXPECT_EQ (CFDictionaryGetCount (static_cast<CFDictionaryRef> (names)), 1);
     const Held aux (makeString ("Aux"));
-    EXPECT_TRUE (CFEqual (valueOf (valueOf (names, "2"), "1"), aux.object));
+    EXPECT_TRUE (CFEqual (valueOf (valueOf (names, "2"), "1"), aux.get()));
 
     heard.clear();
     target->AddPropertyListener (kAudioUnitProperty_PresentPreset, hear, nullptr);
     target->AddPropertyListener (kAudioUnitProperty_RenderQuality, hear, nullptr);
     target->AddPropertyListener (kAudioUnitProperty_CPULoad, hear, nullptr);
-    ASSERT_EQ (target->RestoreState (saved.object), noErr);
+    ASSERT_EQ (target->RestoreState (saved.get()), noErr);
 
     EXPECT_EQ (heard, (std::vector<AudioUnitPropertyID> { kAudioUnitProperty_PresentPreset, kAudioUnitProperty_RenderQuality,
                                                           kAudioUnitProperty_CPULoad }));
     EXPECT_EQ (target->quality, 127u);
     EXPECT_EQ (target->load, 0.25f);
     EXPECT_EQ (target->Globals().GetElement (0)->GetParameter (2), 0.9f);
-    EXPECT_TRUE (CFEqual (target->GetOutput (1).GetName(), aux.object));
+    EXPECT_TRUE (CFEqual (target->GetOutput (1).GetName(), aux.get()));
     EXPECT_EQ (target->GetCurrentPreset().presetNumber, -1);
-    EXPECT_TRUE (CFEqual (target->GetCurrentPreset().presetName, mine.object));
+    EXPECT_TRUE (CFEqual (target->GetCurrentPreset().presetName, mine.get()));
 
     const Held again (save (*target));
-    EXPECT_TRUE (CFEqual (again.object, saved.object));
+    EXPECT_TRUE (CFEqual (again.get(), saved.get()));
 }
 
 TEST (auClassInfo, WhatADictionaryMayLeaveOutOrCarryBesides)
 {
     OpenedStateUnit unit;
     const Held mine (makeString ("Mine"));
-    ASSERT_TRUE (unit->SetPresetAsCurrent ({ 4, static_cast<CFStringRef> (mine.object) }));
+    ASSERT_TRUE (unit->SetPresetAsCurrent ({ 4, static_cast<CFStringRef> (mine.get()) }));
     const Held saved (save (*unit));
 
     // No name: the preset becomes number -1, "Untitled".
-    const Held nameless (copyOf (saved.object));
-    setValue (nameless.object, "name", nullptr);
-    ASSERT_EQ (unit->RestoreState (nameless.object), noErr);
+    const Held nameless (copyOf (saved.get()));
+    setValue (nameless.get(), "name", nullptr);
+    ASSERT_EQ (unit->RestoreState (nameless.get()), noErr);
     EXPECT_EQ (unit->GetCurrentPreset().presetNumber, -1);
     EXPECT_EQ (unit->GetCurrentPreset().presetName, GetClassInfoKeys().untitled);
 
     // Another type; records of elements the unit lacks; element names of
     // elements it lacks or keys that are no index; values the unit refuses.
-    const Held lenient (copyOf (saved.object));
-    setValue (lenient.object, "type", number ((SInt32) fourCC ("aumf")));
-    setValue (lenient.object, "data", data (words ({ 1, 5, 1, 3, bitsOf (0.5f), 0, 0, 1, 3, bitsOf (0.0625f) })));
-    setValue (lenient.object, "render-quality", number (1));
-    setValue (lenient.object, "element-name",
+    const Held lenient (copyOf (saved.get()));
+    setValue (lenient.get(), "type", number ((SInt32) fourCC ("aumf")));
+    setValue (lenient.get(), "data", data (words ({ 1, 5, 1, 3, bitsOf (0.5f), 0, 0, 1, 3, bitsOf (0.0625f) })));
+    setValue (lenient.get(), "render-quality", number (1));
+    setValue (lenient.get(), "element-name",
               dictionaryOf ({ { "2", dictionaryOf ({ { "7", makeString ("Seventh") }, { "one", makeString ("One") },
                                                      { "1", makeString ("Second") } }) } }));
-    ASSERT_EQ (unit->RestoreState (lenient.object), noErr);
+    ASSERT_EQ (unit->RestoreState (lenient.get()), noErr);
 
     EXPECT_EQ (unit->Globals().GetElement (0)->GetParameter (3), 0.0625f);
     EXPECT_FALSE (unit->GetOutput (0).HasName());
     const Held second (makeString ("Second"));
-    EXPECT_TRUE (CFEqual (unit->GetOutput (1).GetName(), second.object));
+    EXPECT_TRUE (CFEqual (unit->GetOutput (1).GetName(), second.get()));
     EXPECT_EQ (unit->Outputs().GetNumberOfElements(), 2u);
     EXPECT_EQ (unit->quality, 64u);
 }
@@ -291,23 +285,23 @@ TEST (auClassInfo, UntrustedDictionariesChangeNothingUnlessWhollyValid)
 
     for (const auto& c : cases)
     {
-        const Held changed (copyOf (original.object));
-        setValue (changed.object, "name", makeString ("After"));
-        setValue (changed.object, "render-quality", number (5));
-        setValue (changed.object, c.key, c.value);
+        const Held changed (copyOf (original.get()));
+        setValue (changed.get(), "name", makeString ("After"));
+        setValue (changed.get(), "render-quality", number (5));
+        setValue (changed.get(), c.key, c.value);
 
         heard.clear();
         unit->AddPropertyListener (kAudioUnitProperty_PresentPreset, hear, nullptr);
-        EXPECT_EQ (unit->RestoreState (changed.object), c.status) << c.what;
+        EXPECT_EQ (unit->RestoreState (changed.get()), c.status) << c.what;
         unit->RemovePropertyListener (kAudioUnitProperty_PresentPreset, hear, nullptr, false);
 
         EXPECT_TRUE (heard.empty()) << c.what;
         const Held after (save (*unit));
-        EXPECT_TRUE (CFEqual (after.object, original.object)) << c.what;
+        EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
     }
 
     const Held text (makeString ("state"));
-    EXPECT_EQ (unit->RestoreState (text.object), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (unit->RestoreState (text.get()), kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ (unit->RestoreState (nullptr), kAudioUnitErr_InvalidPropertyValue);
 
     // Oversized: more than the unit would ever write, though every record is whole.
@@ -316,7 +310,7 @@ TEST (auClassInfo, UntrustedDictionariesChangeNothingUnlessWhollyValid)
     while (huge.size() <= AUBase::kMaxClassInfoDataBytes)
         huge.insert (huge.end(), empty.begin(), empty.end());
 
-    const Held oversized (copyOf (original.object));
-    setValue (oversized.object, "data", data (huge));
-    EXPECT_EQ (unit->RestoreState (oversized.object), kAudioUnitErr_InvalidPropertyValue);
+    const Held oversized (copyOf (original.get()));
+    setValue (oversized.get(), "data", data (huge));
+    EXPECT_EQ (unit->RestoreState (oversized.get()), kAudioUnitErr_InvalidPropertyValue);
 }

@@ -46,6 +46,24 @@ struct FailureCase
 constexpr FailureCase failures[] = { { Failure::status, TestDevice::failureStatus },
                                      { Failure::outOfMemory, kAudio_MemFullError },
                                      { Failure::other, kAUBase_GenericError } };
+
+// Every failure, thrown by the constructor and then by the post-constructor;
+// check receives the status an open must return.
+template <typename Check>
+void forEachOpenFailure (Check&& check)
+{
+    for (auto c : failures)
+    {
+        for (bool inPostConstructor : { false, true })
+        {
+            SCOPED_TRACE (::testing::Message() << "failure " << (int) c.failure
+                                               << (inPostConstructor ? " after construction" : " in construction"));
+            TestDevice::constructorFailure = inPostConstructor ? Failure::none : c.failure;
+            TestDevice::postConstructorFailure = inPostConstructor ? c.failure : Failure::none;
+            check (c.status);
+        }
+    }
+}
 } // namespace
 
 TEST_F (auEntry, FactoryRecordLaysOutTheInterfaceAndTheInstance)
@@ -83,21 +101,16 @@ TEST_F (auEntry, FailedOpenFreesTheRecordAndDestroysWhatItMade)
 {
     const auto handle = TestHost::makeInstance();
 
-    for (auto c : failures)
+    forEachOpenFailure ([&] (OSStatus status)
     {
-        for (bool inPostConstructor : { false, true })
-        {
-            TestDevice::constructorFailure = inPostConstructor ? Failure::none : c.failure;
-            TestDevice::postConstructorFailure = inPostConstructor ? c.failure : Failure::none;
-            const int liveBefore = TestDevice::live;
+        const int liveBefore = TestDevice::live;
 
-            // The record is gone afterwards (the sanitizers would see it
-            // otherwise), and nothing of the instance is left.
-            auto* record = Factory::Factory (nullptr);
-            EXPECT_EQ (record->Open (record, handle), c.status) << (int) c.failure << " " << inPostConstructor;
-            EXPECT_EQ (TestDevice::live, liveBefore) << (int) c.failure << " " << inPostConstructor;
-        }
-    }
+        // The record is gone afterwards (the sanitizers would see it
+        // otherwise), and nothing of the instance is left.
+        auto* record = Factory::Factory (nullptr);
+        EXPECT_EQ (record->Open (record, handle), status);
+        EXPECT_EQ (TestDevice::live, liveBefore);
+    });
 
     TestHost::forgetInstance (handle);
 }
@@ -168,20 +181,15 @@ TEST_F (auEntry, ComponentManagerOpenThatFailsLeavesNothingBehind)
 {
     const auto handle = TestHost::makeInstance();
 
-    for (auto c : failures)
+    forEachOpenFailure ([&] (OSStatus status)
     {
-        for (bool inPostConstructor : { false, true })
-        {
-            TestDevice::constructorFailure = inPostConstructor ? Failure::none : c.failure;
-            TestDevice::postConstructorFailure = inPostConstructor ? c.failure : Failure::none;
-            const int liveBefore = TestDevice::live;
+        const int liveBefore = TestDevice::live;
 
-            ParameterBlock open (kComponentOpenSelect, {}, handle);
-            EXPECT_EQ (Entry::Dispatch (&open.get(), nullptr), c.status) << (int) c.failure << " " << inPostConstructor;
-            EXPECT_EQ (TestDevice::live, liveBefore) << (int) c.failure << " " << inPostConstructor;
-            EXPECT_EQ (TestHost::instance (handle).storage, nullptr) << (int) c.failure << " " << inPostConstructor;
-        }
-    }
+        ParameterBlock open (kComponentOpenSelect, {}, handle);
+        EXPECT_EQ (Entry::Dispatch (&open.get(), nullptr), status);
+        EXPECT_EQ (TestDevice::live, liveBefore);
+        EXPECT_EQ (TestHost::instance (handle).storage, nullptr);
+    });
 
     // Once it can, the same open succeeds, and close destroys the instance.
     TearDown();

@@ -6,6 +6,7 @@
 #include "TestSignal.h"
 #include "Vst2Host.h"
 
+#include "formats/audiounit/base/CFHolder.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
@@ -94,14 +95,7 @@ std::string textOf (CFStringRef string)
 }
 
 // Host-side Core Foundation objects, released with the scope.
-struct Released
-{
-    explicit Released (CFTypeRef o = nullptr) : object (o) {}
-    ~Released() { CFRelease (object); }
-    Released (const Released&) = delete;
-    Released& operator= (const Released&) = delete;
-    CFTypeRef object;
-};
+using Released = CFHolder<CFTypeRef>;
 
 CFStringRef key (const char* text)
 {
@@ -111,7 +105,7 @@ CFStringRef key (const char* text)
 CFTypeRef valueOf (CFTypeRef dictionary, const char* name)
 {
     const Released k (key (name));
-    return CFDictionaryGetValue (static_cast<CFDictionaryRef> (dictionary), k.object);
+    return CFDictionaryGetValue (static_cast<CFDictionaryRef> (dictionary), k.get());
 }
 
 SInt32 numberOf (CFTypeRef dictionary, const char* name)
@@ -131,7 +125,7 @@ std::vector<UInt8> bytesOf (CFTypeRef data)
 void setValue (CFMutableDictionaryRef dictionary, const char* name, CFTypeRef value)
 {
     const Released k (key (name)), v (value);
-    CFDictionarySetValue (dictionary, k.object, value);
+    CFDictionarySetValue (dictionary, k.get(), value);
 }
 
 CFNumberRef makeNumber (SInt32 value)
@@ -543,7 +537,7 @@ TEST_P (auPluginEntries, ParametersByIdWithNamesAndTexts)
     CFRelease (display.outString);
 
     const Released eight (CFStringCreateWithCString (kCFAllocatorDefault, "8", kCFStringEncodingUTF8));
-    AudioUnitParameterValueFromString parsed { 3, static_cast<CFStringRef> (eight.object), -1.0f };
+    AudioUnitParameterValueFromString parsed { 3, static_cast<CFStringRef> (eight.get()), -1.0f };
     size = sizeof (parsed);
     ASSERT_EQ (unit->getProperty (kAudioUnitProperty_ParameterValueFromString, kAudioUnitScope_Global, 0, &parsed, &size), noErr);
     ASSERT_EQ (unit->setParameter (3, kAudioUnitScope_Global, 0, parsed.outValue), noErr);
@@ -601,7 +595,7 @@ TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
     // A restored state reports every parameter inside a gesture.
     const Released saved (saveClassInfo (*unit));
     unit->events.clear();
-    ASSERT_EQ (unit->restoreClassInfo (saved.object), noErr);
+    ASSERT_EQ (unit->restoreClassInfo (saved.get()), noErr);
 
     int begins = 0, changes = 0, ends = 0;
     for (const auto& event : unit->events)
@@ -625,18 +619,18 @@ TEST_P (auPluginEntries, ClassInfoCarriesTheStateToAnotherInstance)
     const auto sourceValues = parametersOf (*source);
 
     const Released saved (saveClassInfo (*source));
-    ASSERT_NE (saved.object, nullptr);
-    ASSERT_EQ (CFGetTypeID (saved.object), CFDictionaryGetTypeID());
+    ASSERT_NE (saved.get(), nullptr);
+    ASSERT_EQ (CFGetTypeID (saved.get()), CFDictionaryGetTypeID());
 
     // The keys and values as an AudioUnit writes them, and the processor's blob.
-    EXPECT_EQ (CFDictionaryGetCount (static_cast<CFDictionaryRef> (saved.object)), 7);
-    EXPECT_EQ (numberOf (saved.object, "version"), 0);
-    EXPECT_EQ (numberOf (saved.object, "type"), (SInt32) kAudioUnitType_Effect);
-    EXPECT_EQ (numberOf (saved.object, "subtype"), ProductIdentity::audioUnitSubtype);
-    EXPECT_EQ (numberOf (saved.object, "manufacturer"), ProductIdentity::audioUnitManufacturer);
-    EXPECT_EQ (textOf (static_cast<CFStringRef> (valueOf (saved.object, "name"))), "Untitled");
-    EXPECT_EQ (valueOf (saved.object, "render-quality"), nullptr);
-    EXPECT_EQ (valueOf (saved.object, "element-name"), nullptr);
+    EXPECT_EQ (CFDictionaryGetCount (static_cast<CFDictionaryRef> (saved.get())), 7);
+    EXPECT_EQ (numberOf (saved.get(), "version"), 0);
+    EXPECT_EQ (numberOf (saved.get(), "type"), (SInt32) kAudioUnitType_Effect);
+    EXPECT_EQ (numberOf (saved.get(), "subtype"), ProductIdentity::audioUnitSubtype);
+    EXPECT_EQ (numberOf (saved.get(), "manufacturer"), ProductIdentity::audioUnitManufacturer);
+    EXPECT_EQ (textOf (static_cast<CFStringRef> (valueOf (saved.get(), "name"))), "Untitled");
+    EXPECT_EQ (valueOf (saved.get(), "render-quality"), nullptr);
+    EXPECT_EQ (valueOf (saved.get(), "element-name"), nullptr);
 
     std::vector<UInt8> expectedData;
     appendWord (expectedData, kAudioUnitScope_Global);
@@ -651,8 +645,8 @@ TEST_P (auPluginEntries, ClassInfoCarriesTheStateToAnotherInstance)
         appendWord (expectedData, bits);
     }
 
-    EXPECT_EQ (bytesOf (valueOf (saved.object, "data")), expectedData);
-    const auto state = bytesOf (valueOf (saved.object, "jucePluginState"));
+    EXPECT_EQ (bytesOf (valueOf (saved.get(), "data")), expectedData);
+    const auto state = bytesOf (valueOf (saved.get(), "jucePluginState"));
     ASSERT_GT (state.size(), 8u);
     EXPECT_EQ (std::memcmp (state.data(), "VC2!", 4), 0);
 
@@ -660,11 +654,11 @@ TEST_P (auPluginEntries, ClassInfoCarriesTheStateToAnotherInstance)
     for (auto entry : { AuEntry::factory, AuEntry::component })
     {
         auto target = openUnit (entry);
-        ASSERT_EQ (target->restoreClassInfo (saved.object), noErr) << nameOf (entry);
+        ASSERT_EQ (target->restoreClassInfo (saved.get()), noErr) << nameOf (entry);
         EXPECT_EQ (parametersOf (*target), sourceValues) << nameOf (entry);
 
         const Released again (saveClassInfo (*target));
-        EXPECT_TRUE (CFEqual (again.object, saved.object)) << nameOf (entry);
+        EXPECT_TRUE (CFEqual (again.get(), saved.get())) << nameOf (entry);
     }
 }
 
@@ -682,12 +676,12 @@ TEST_P (auPluginEntries, PluginStateRestoresPageLimiterAndPresetName)
 
     auto unit = openUnit (GetParam());
     const Released saved (saveClassInfo (*unit));
-    const Released dictionary (mutableCopy (saved.object));
-    setValue ((CFMutableDictionaryRef) dictionary.object, "jucePluginState",
+    const Released dictionary (mutableCopy (saved.get()));
+    setValue ((CFMutableDictionaryRef) dictionary.get(), "jucePluginState",
               makeData (std::vector<UInt8> (static_cast<const UInt8*> (blob.getData()),
                                             static_cast<const UInt8*> (blob.getData()) + blob.getSize())));
 
-    ASSERT_EQ (unit->restoreClassInfo (dictionary.object), noErr);
+    ASSERT_EQ (unit->restoreClassInfo (dictionary.get()), noErr);
 
     Float32 feedback = 0.0f;
     unit->getParameter (12, kAudioUnitScope_Global, 0, &feedback);
@@ -695,7 +689,7 @@ TEST_P (auPluginEntries, PluginStateRestoresPageLimiterAndPresetName)
 
     // What the unit saves now carries them back out.
     const Released resaved (saveClassInfo (*unit));
-    const auto state = bytesOf (valueOf (resaved.object, "jucePluginState"));
+    const auto state = bytesOf (valueOf (resaved.get(), "jucePluginState"));
     QuorlinAudioProcessor reader;
     reader.setStateInformation (state.data(), (int) state.size());
     EXPECT_EQ (reader.editorState.page.load(), Page::right);
@@ -717,16 +711,16 @@ TEST_P (auPluginEntries, ClassInfoOfAnotherComponentOrVersionIsRefused)
 
     for (auto c : cases)
     {
-        const Released changed (mutableCopy (saved.object));
-        setValue ((CFMutableDictionaryRef) changed.object, c.name, makeNumber (c.value));
-        EXPECT_EQ (unit->restoreClassInfo (changed.object), c.status) << c.name;
+        const Released changed (mutableCopy (saved.get()));
+        setValue ((CFMutableDictionaryRef) changed.get(), c.name, makeNumber (c.value));
+        EXPECT_EQ (unit->restoreClassInfo (changed.get()), c.status) << c.name;
     }
 
     // An instance registered as another component refuses this one's state.
     AudioComponentDescription other = getRegisteredDescription();
     other.componentManufacturer = auFourCharCode ('O', 't', 'h', 'r');
     auto stranger = openUnit (GetParam(), other);
-    EXPECT_EQ (stranger->restoreClassInfo (saved.object), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (stranger->restoreClassInfo (saved.get()), kAudioUnitErr_InvalidPropertyValue);
 }
 
 TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
@@ -735,7 +729,7 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
     auto unit = openUnit (GetParam());
     setParameters (*unit, { { 1, 0.2f }, { 4, 0.9f }, { 16, 0.3f } });
     const Released before (CFStringCreateWithCString (kCFAllocatorDefault, "Before", kCFStringEncodingUTF8));
-    const AUPreset preset { -1, static_cast<CFStringRef> (before.object) };
+    const AUPreset preset { -1, static_cast<CFStringRef> (before.get()) };
     ASSERT_EQ (unit->setProperty (kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof (preset)), noErr);
     const Released original (saveClassInfo (*unit));
 
@@ -743,8 +737,8 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
     auto donor = openUnit (GetParam());
     setParameters (*donor, { { 1, 0.7f }, { 4, 0.1f }, { 16, 0.9f }, { 3, 1.0f } });
     const Released donated (saveClassInfo (*donor));
-    const auto donatedState = bytesOf (valueOf (donated.object, "jucePluginState"));
-    const auto donatedData = bytesOf (valueOf (donated.object, "data"));
+    const auto donatedState = bytesOf (valueOf (donated.get(), "jucePluginState"));
+    const auto donatedData = bytesOf (valueOf (donated.get(), "data"));
 
     const auto withData = [] (std::vector<UInt8> bytes) { return makeData (bytes); };
     const auto cut = [] (std::vector<UInt8> bytes, size_t length) { bytes.resize (length); return bytes; };
@@ -791,43 +785,43 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
     for (const auto& c : cases)
     {
         const Released value (c.value);
-        const Released changed (mutableCopy (donated.object));
+        const Released changed (mutableCopy (donated.get()));
         const Released k (key (c.key));
-        CFDictionarySetValue ((CFMutableDictionaryRef) changed.object, k.object, c.value);
+        CFDictionarySetValue ((CFMutableDictionaryRef) changed.get(), k.get(), c.value);
 
         unit->events.clear();
-        EXPECT_EQ (unit->restoreClassInfo (changed.object), c.status) << c.what;
+        EXPECT_EQ (unit->restoreClassInfo (changed.get()), c.status) << c.what;
         EXPECT_TRUE (unit->events.empty()) << c.what;
 
         const Released after (saveClassInfo (*unit));
-        EXPECT_TRUE (CFEqual (after.object, original.object)) << c.what;
+        EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
     }
 
     // Missing keys: a dictionary without its identity is not this unit's.
     for (const char* missing : { "version", "subtype", "manufacturer" })
     {
-        const Released changed (mutableCopy (donated.object));
+        const Released changed (mutableCopy (donated.get()));
         const Released k (key (missing));
-        CFDictionaryRemoveValue ((CFMutableDictionaryRef) changed.object, k.object);
-        EXPECT_EQ (unit->restoreClassInfo (changed.object), kAudioUnitErr_InvalidPropertyValue) << missing;
+        CFDictionaryRemoveValue ((CFMutableDictionaryRef) changed.get(), k.get());
+        EXPECT_EQ (unit->restoreClassInfo (changed.get()), kAudioUnitErr_InvalidPropertyValue) << missing;
     }
 
     // Not a dictionary at all.
     const Released notADictionary (key ("state"));
-    EXPECT_EQ (unit->restoreClassInfo (notADictionary.object), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (unit->restoreClassInfo (notADictionary.get()), kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ (unit->restoreClassInfo (nullptr), kAudioUnitErr_InvalidPropertyValue);
 
     const Released after (saveClassInfo (*unit));
-    EXPECT_TRUE (CFEqual (after.object, original.object));
+    EXPECT_TRUE (CFEqual (after.get(), original.get()));
 
     // An empty state blob is no state: the rest applies.
-    const Released emptyState (mutableCopy (donated.object));
-    setValue ((CFMutableDictionaryRef) emptyState.object, "jucePluginState", makeData ({}));
-    EXPECT_EQ (unit->restoreClassInfo (emptyState.object), noErr);
+    const Released emptyState (mutableCopy (donated.get()));
+    setValue ((CFMutableDictionaryRef) emptyState.get(), "jucePluginState", makeData ({}));
+    EXPECT_EQ (unit->restoreClassInfo (emptyState.get()), noErr);
     EXPECT_EQ (parametersOf (*unit)[4], 0.9f);
 
     // The donor's own dictionary applies whole.
-    ASSERT_EQ (unit->restoreClassInfo (donated.object), noErr);
+    ASSERT_EQ (unit->restoreClassInfo (donated.get()), noErr);
     EXPECT_EQ (parametersOf (*unit), parametersOf (*donor));
 }
 
