@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds only the concurrency tests with ThreadSanitizer in build-tsan and
 # runs them: several threads on one processor, on one VST2 wrapper and on
-# one AAX instance, at once. Any data race fails the run.
+# one AudioUnit and on one AAX instance, at once. Any data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tests=(
     "quorlin_concurrency_tests tests/processor"
     "quorlin_vst2_concurrency_tests tests/formats/vst2/glue"
+    "quorlin_au_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_aax_concurrency_tests tests/formats/aax/glue"
 )
 
