@@ -15,6 +15,7 @@ targets=(
     "quorlin_fuzz_vst2 vst2"
     "quorlin_fuzz_au_properties au-properties"
     "quorlin_fuzz_elck elck"
+    "quorlin_fuzz_preset_name preset-name"
 )
 
 names=()
