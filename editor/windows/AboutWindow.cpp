@@ -8,7 +8,6 @@
 namespace
 {
 const juce::Colour textColour { 0xffb5bac0 };
-const juce::Colour panelColour { 0xff1a1a19 };
 
 // The maker credits its own work; no person is named.
 const char* const creditsText = "\n- Credits -\nProgramming: Tarnwick\nDesign: Tarnwick\n\n\n\n\n\n";
@@ -95,17 +94,13 @@ void AboutWindow::layoutControls()
 
 void AboutWindow::resized()
 {
-    panelBounds.x = (getWidth() - panelBounds.width) / 2;
-    panelBounds.y = (getHeight() - panelBounds.height) / 2;
+    panelBounds.centreIn (*this);
     layoutControls();
 }
 
 void AboutWindow::paint (juce::Graphics& g)
 {
-    g.fillAll (panelColour.brighter (0.4f).withAlpha (0.4f));
-    g.setColour (panelColour);
-    g.fillRoundedRectangle ((float) panelBounds.x, (float) panelBounds.y,
-                            (float) panelBounds.width, (float) panelBounds.height, 6.0f);
+    panelBounds.paint (g);
 }
 
 void AboutWindow::buttonClicked (juce::Button* button)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OverlayPanel.h"
+
 #include "editor/controls/ImageButtonW.h"
 
 // The product's about box: lies over the whole editor, dims it and shows a
@@ -22,12 +24,6 @@ public:
     // runs on.
     static juce::String makeVersionText();
 
-    struct PanelBounds
-    {
-        int width = 266, height = 320;
-        int x = 1, y = 1;   // until the first layout centres the panel
-    };
-
     juce::Image logoImage;
     juce::ImageComponent logoComponent;
     juce::Label productLabel;
@@ -38,7 +34,7 @@ public:
     juce::Image closeImage;
     ImageButtonW closeButton;
     juce::String versionText;
-    PanelBounds panelBounds;
+    OverlayPanel panelBounds { 266, 320 };
 
 private:
     void layoutControls();

@@ -4,7 +4,6 @@
 
 namespace
 {
-const juce::Colour panelColour { 0xff1a1a19 };
 const juce::Colour lightGrey { 0xffd2d3d4 };
 }
 
@@ -70,17 +69,13 @@ void SetPresetNameWindow::layoutControls()
 
 void SetPresetNameWindow::resized()
 {
-    panelBounds.x = (getWidth() - panelBounds.width) / 2;
-    panelBounds.y = (getHeight() - panelBounds.height) / 2;
+    panelBounds.centreIn (*this);
     layoutControls();
 }
 
 void SetPresetNameWindow::paint (juce::Graphics& g)
 {
-    g.fillAll (panelColour.brighter (0.4f).withAlpha (0.4f));
-    g.setColour (panelColour);
-    g.fillRoundedRectangle ((float) panelBounds.x, (float) panelBounds.y,
-                            (float) panelBounds.width, (float) panelBounds.height, 6.0f);
+    panelBounds.paint (g);
     updateSaveButton();
 }
 

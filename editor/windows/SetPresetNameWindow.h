@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "OverlayPanel.h"
 
 // Asks for a preset's name before it is saved: lies over the whole editor,
 // dims it and shows a dark panel with a prompt, a one-line text field and
@@ -33,12 +33,6 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
-    struct PanelBounds
-    {
-        int width = 230, height = 108;
-        int x = 1, y = 1;   // until the first layout centres the panel
-    };
-
     juce::TextButton saveButton;
     juce::TextButton cancelButton;
     juce::Label promptLabel;
@@ -46,7 +40,7 @@ public:
     juce::Component panel;
     juce::String presetName;
     juce::LookAndFeel_V3 ownLookAndFeel;
-    PanelBounds panelBounds;
+    OverlayPanel panelBounds { 230, 108 };
 
 private:
     void layoutControls();
