@@ -1,6 +1,7 @@
 // Any bytes as a preset name, as a project file could restore it: the file
 // it leads to is accepted only when it lies inside the preset folder, and
-// every name that stays inside (and does not start with "/") is accepted.
+// every name that is valid text, stays inside and does not start with "/"
+// is accepted.
 
 #include "FuzzSupport.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -23,10 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto relative = path.lexically_relative (folder.toStdString());
     const bool inside = ! relative.empty() && *relative.begin() != ".." && relative != ".";
 
-    if (accepted && ! (file.isAChildOf (juce::File (folder)) && inside))
+    if (accepted && ! (inside && file.getFullPathName() == juce::String (path.string())))
         std::abort();
 
-    if (! accepted && inside && ! name.startsWithChar ('/'))
+    // Broken UTF-8 is refused whatever it spells.
+    const bool validText = juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max());
+
+    if (! accepted && inside && validText && ! name.startsWithChar ('/'))
         std::abort();
 
     return 0;

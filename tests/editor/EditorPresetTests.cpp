@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 
+#include "editor/PresetFolder.h"
 #include "editor/platform/FreedesktopTrash.h"
 #include "tests/support/ScopedHome.h"
 
@@ -292,6 +293,13 @@ TEST_F (EditorPresets, PresetNamesNeverLeaveThePresetFolder)
         EXPECT_FALSE (e.presetNameWindow.isVisible());
         closeEditor();
     }
+
+    // Broken text from a damaged project names nothing (and the framework's
+    // path handling never sees it).
+    juce::File file;
+    const char broken[] { 'D', '\xb5', '.', '/', 't', '.', '.' };
+    EXPECT_TRUE (PresetFolder::fileFor (presetFolder().getFullPathName(), juce::String::fromUTF8 (broken, (int) sizeof (broken)),
+                                        file).failed());
 
     // Inside the folder a "/" still names a sub-folder, which the list leaves out.
     platform.boxes.clear();
