@@ -13,6 +13,10 @@ using namespace EditorTests;
 using EditorLifecycle = EditorTest;
 
 // Answers the modal box that is open with OK or Cancel, once it has shown.
+// Tests run side by side on one display: windows of these go to its lower
+// right, clear of the controls' pointer tests near the top left.
+const juce::Point<int> awayFromOtherTests { 560, 660 };
+
 void answerBoxSoon (bool ok, const juce::String& snapshotName)
 {
     juce::Timer::callAfterDelay (300, [ok, snapshotName]
@@ -120,6 +124,7 @@ TEST_F (EditorLifecycle, TheRealMenusAndBoxesAnswer)
     processor->editorState.presetName.set ("Real");
     editor = std::make_unique<QuorlinAudioProcessorEditor> (*processor);
     auto& e = *editor;
+    e.setTopLeftPosition (awayFromOtherTests);
     e.addToDesktop (0);
     e.setVisible (true);
     pump (50);

@@ -134,6 +134,7 @@ TEST_F (EditorMenus, TheRandomizerDealsHundredthsToEveryUnlockedControl)
 TEST_F (EditorMenus, LockedControlsKeepTheirValues)
 {
     auto& e = openEditor();
+    e.random.setSeed (7);
     e.syncButtons[0].triggerClick();
     pump (20);
     ASSERT_EQ (1.0f, value (syncL));
@@ -149,7 +150,8 @@ TEST_F (EditorMenus, LockedControlsKeepTheirValues)
         EXPECT_EQ (0.5f, value (depthL));
         EXPECT_EQ (0.0f, value (waveformR));
         EXPECT_EQ (14, e.rateKnobs[0].frameCount) << "the locked Sync keeps the Rate knob synchronised";
-        EXPECT_NEAR (std::round (value (rateL) * 13.0) / 13.0, value (rateL), 1e-6) << "on one of the 14 stops";
+        const double rate = e.rateKnobs[0].getValue();
+        EXPECT_NEAR (std::round (rate * 13.0) / 13.0, rate, 1e-9) << "on one of the 14 stops";
     }
 
     // Everything locked: nothing moves, nothing reaches the host.

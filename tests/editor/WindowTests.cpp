@@ -187,6 +187,7 @@ TEST (SetPresetNameWindow, ShowingItPutsTheKeyboardFocusInTheField)
     SetPresetNameWindow window;
     host.addChildComponent (window);
     window.setSize (700, 340);
+    host.setTopLeftPosition (560, 660);   // clear of the controls' pointer tests at the top left
     host.addToDesktop (0);
     host.setVisible (true);
     pump (50);
