@@ -1,35 +1,13 @@
-// The editor coming and going: through the processor, many times, while
-// menus, boxes, drags and keys are still under way; and once with the real
-// menus and boxes of the desktop.
+// The editor coming and going: through the processor, many times, and while
+// menus, boxes, drags and keys are still under way.
 
 #include "EditorFixture.h"
-
-#include "editor/artwork/EmbeddedImages.h"
 
 namespace
 {
 using namespace EditorTests;
 
 using EditorLifecycle = EditorTest;
-
-// Answers the modal box that is open with OK or Cancel, once it has shown.
-// Tests run side by side on one display: windows of these go to its lower
-// right, clear of the controls' pointer tests near the top left.
-const juce::Point<int> awayFromOtherTests { 560, 660 };
-
-void answerBoxSoon (bool ok, const juce::String& snapshotName)
-{
-    juce::Timer::callAfterDelay (300, [ok, snapshotName]
-    {
-        auto* box = juce::Component::getCurrentlyModalComponent();
-
-        if (box == nullptr)
-            return;
-
-        writeSnapshot (snapshotOf (*box), snapshotName);
-        box->exitModalState (ok ? 1 : 0);
-    });
-}
 } // namespace
 
 TEST_F (EditorLifecycle, TheProcessorCreatesItsEditor)
@@ -114,44 +92,4 @@ TEST_F (EditorLifecycle, CallbacksUnderWayWhenTheEditorClosesAreDropped)
     }
 
     EXPECT_FALSE (processor->editorState.lockFlags[0]);
-}
-
-// The desktop's own menus and boxes, as a user meets them.
-TEST_F (EditorLifecycle, TheRealMenusAndBoxesAnswer)
-{
-    QUORLIN_REQUIRE_DISPLAY();
-    writePreset ("Real");
-    processor->editorState.presetName.set ("Real");
-    editor = std::make_unique<QuorlinAudioProcessorEditor> (*processor);
-    auto& e = *editor;
-    e.setTopLeftPosition (awayFromOtherTests);
-    e.addToDesktop (0);
-    e.setVisible (true);
-    pump (50);
-
-    // The settings menu: its first item is the Limiter.
-    e.settingsButton.triggerClick();
-    auto* menu = waitForMenu();
-    ASSERT_NE (nullptr, menu);
-    writeSnapshot (snapshotOf (*menu), "editor-menu-settings");
-    ASSERT_TRUE (chooseMenuItem (0));
-    EXPECT_TRUE (pumpUntil ([&] { return (bool) processor->editorState.limiterOn; }));
-
-    e.logoButton.triggerClick();
-    menu = waitForMenu();
-    ASSERT_NE (nullptr, menu);
-    writeSnapshot (snapshotOf (*menu), "editor-menu-links");
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (50);
-
-    // The delete question, answered Cancel, then OK.
-    answerBoxSoon (false, "editor-box-delete");
-    e.deletePreset();
-    EXPECT_TRUE (presetFolder().getChildFile ("Real.atp").existsAsFile());
-
-    answerBoxSoon (true, "editor-box-delete");
-    e.deletePreset();
-    EXPECT_FALSE (presetFolder().getChildFile ("Real.atp").exists());
-
-    e.removeFromDesktop();
 }

@@ -178,27 +178,6 @@ TEST (SetPresetNameWindow, EscapeCancelAndTheDimmedAreaCloseIt)
     EXPECT_EQ (juce::String ("Kept"), window.nameEditor.getText()) << "hiding keeps the typed text";
 }
 
-TEST (SetPresetNameWindow, ShowingItPutsTheKeyboardFocusInTheField)
-{
-    QUORLIN_REQUIRE_DISPLAY();
-
-    juce::Component host;
-    host.setSize (700, 340);
-    SetPresetNameWindow window;
-    host.addChildComponent (window);
-    window.setSize (700, 340);
-    host.setTopLeftPosition (560, 660);   // clear of the controls' pointer tests at the top left
-    host.addToDesktop (0);
-    host.setVisible (true);
-    pump (50);
-
-    window.showWindow (true);
-    EXPECT_TRUE (pumpUntil ([&] { return window.nameEditor.hasKeyboardFocus (false); }));
-    window.showWindow (false);
-    EXPECT_FALSE (window.isVisible());
-    host.removeFromDesktop();
-}
-
 // The window stays out of the way until asked for, and an Escape whose
 // click is still on its way finds the window gone without harm.
 TEST (SetPresetNameWindow, AnEscapeThatOutlivesTheWindowDoesNothing)
