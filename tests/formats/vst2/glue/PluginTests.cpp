@@ -94,7 +94,8 @@ TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
     const AEffect* effect = plugin->getEffect();
 
     EXPECT_EQ (effect->magic, kEffectMagic);
-    EXPECT_EQ (effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+    // The processor has an editor, and the record says so.
+    EXPECT_EQ (effect->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
     EXPECT_EQ (effect->version, ProductIdentity::vst2Version);
     EXPECT_EQ (effect->uniqueID, ProductIdentity::vst2UniqueId);
     EXPECT_EQ (effect->numInputs, 2);
