@@ -1,0 +1,307 @@
+#pragma once
+
+// The chain kernels, written once over a "pack": a few stages of one or two
+// channels side by side, as one vector register or plain floats. Each build
+// (ChainKernelsScalar.cpp, ...Sse2.cpp, ...Avx2.cpp) supplies its packs and
+// instantiates these templates. Everything here has internal linkage, so no
+// build's code can stand in for another's at link time; for the same reason
+// it calls nothing from the standard library.
+//
+// A pack type P provides:
+//   channels, slots, width       channels, stages per channel, floats in memory
+//   lane (c, j)                  memory position of channel c's slot j
+//   load, store, broadcast, +, -, *
+//   rotateIn (y, values)         each channel's slots moved up by one, slot 0
+//                                taking values[c]
+//   between (lo, k, hi), select  lanes with lo < k <= hi; a lane-wise choice
+
+#include "ChainArithmetic.h"
+#include "ChainKernels.h"
+
+namespace
+{
+using ChainKernels::Channel;
+using ChainKernels::Stretch;
+
+// Coefficient rows kept for the registers still to use them; more than the
+// largest register count.
+constexpr int ringRows = 16;
+
+#if defined(__GNUC__)
+#define CHAIN_INLINE inline __attribute__ ((always_inline))
+#else
+#define CHAIN_INLINE inline
+#endif
+
+template <typename P>
+CHAIN_INLINE P allpassStep (const P& y1, const P& x, const P& g, const P& x1, const P& plus, const P& minus)
+{
+    // The stage's arithmetic, operation for operation: (y1 + x) g - x1, then
+    // the denormal guard's two additions.
+    const P y = (y1 + x) * g - x1;
+    return (y + plus) + minus;
+}
+
+// One step of the wavefront: register r holds stage j R + r of every
+// channel in slot j, and at step t that stage works on sample t - (j R + r).
+// Its input is what stage j R + r - 1 produced at step t - 1: the same slot
+// of register r - 1, or for register 0 the slot below in register R - 1.
+// Registers are updated from the last down so each still reads its
+// neighbour's value of the previous step. Masked steps (filling and draining
+// the pipeline) update only the stages that have a sample at this step.
+template <typename P, int R, bool masked>
+CHAIN_INLINE void pipelineStep (P (&y)[R], P (&x1)[R], float* ring, int t, const float* input, const float* even,
+                                const float* odd, const P (&stageIndex)[R], const P& low, const P& high, const P& plus,
+                                const P& minus)
+{
+    constexpr int W = P::width;
+    auto row = [ring] (int u, int parity) { return ring + ((u & (ringRows - 1)) * 2 + parity) * W; };
+
+    // Row u of a parity holds, in slot j, that parity's coefficient of sample
+    // u - j R: what register r needs at step u + r. All stages of a register
+    // share one parity because R is even.
+    const P evenRow = P::rotateIn (P::load (row (t - R, 0)), even);
+    const P oddRow = P::rotateIn (P::load (row (t - R, 1)), odd);
+    evenRow.store (row (t, 0));
+    oddRow.store (row (t, 1));
+
+    const P first = P::rotateIn (y[R - 1], input);
+
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+    for (int r = R - 1; r >= 0; --r)
+    {
+        const P x = r > 0 ? y[r - 1] : first;
+        const P g = r == 0 ? evenRow : P::load (row (t - r, r & 1));
+        const P out = allpassStep (y[r], x, g, x1[r], plus, minus);
+
+        if constexpr (masked)
+        {
+            const auto active = P::between (low, stageIndex[r], high);
+            y[r] = P::select (active, out, y[r]);
+            x1[r] = P::select (active, x, x1[r]);
+        }
+        else
+        {
+            y[r] = out;
+            x1[r] = x;
+        }
+    }
+}
+
+template <typename P, int R>
+CHAIN_INLINE void storeRegister (const P (&y)[R], int r, float* to)
+{
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+    for (int q = 0; q < R; ++q)
+        if (q == r)
+            y[q].store (to);
+}
+
+// Runs P::channels channels through their stages over one stretch. The
+// arrays of the stretch hold the channels interleaved (P::channels values per
+// sample, each at its channel's offset).
+template <typename P, int R>
+void runPipeline (const Stretch& stretch, const Channel* const* channels, float* work)
+{
+    constexpr int C = P::channels;
+    constexpr int W = P::width;
+    static_assert (R % 2 == 0 && R * P::slots <= ChainKernels::maxStages, "stages must fit the stage arrays");
+
+    alignas (64) float yMemory[R][W], xMemory[R][W], indexMemory[R][W];
+
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c)
+            for (int j = 0; j < P::slots; ++j)
+            {
+                const int k = j * R + r;
+                const AllpassStage& s = channels[c]->stages[k];
+                yMemory[r][P::lane (c, j)] = s.y1;
+                xMemory[r][P::lane (c, j)] = s.x1;
+                indexMemory[r][P::lane (c, j)] = (float) k;
+            }
+
+    P y[R], x1[R], stageIndex[R];
+
+    for (int r = 0; r < R; ++r)
+    {
+        y[r] = P::load (yMemory[r]);
+        x1[r] = P::load (xMemory[r]);
+        stageIndex[r] = P::load (indexMemory[r]);
+    }
+
+    float* ring = work;
+    float* dumps[C];
+
+    for (int i = 0; i < ringRows * 2 * W; ++i)
+        ring[i] = 0.0f;
+
+    int longest = 0;
+    int lastRegister[C], lastSlot[C];
+
+    for (int c = 0; c < C; ++c)
+    {
+        const int last = channels[c]->count - 1;
+        lastRegister[c] = last % R;
+        lastSlot[c] = last / R;
+        longest = longest > last + 1 ? longest : last + 1;
+        dumps[c] = work + ringRows * 2 * W + c * (ChainKernels::maxLength + ChainKernels::maxStages) * W;
+    }
+
+    const int length = stretch.length;
+    const int steps = length + longest - 1;
+    const float nothing[2] = { 0.0f, 0.0f };
+    const P plus = P::broadcast (0.1f), minus = P::broadcast (-0.1f);
+
+    for (int t = 0; t < steps; ++t)
+    {
+        const bool feeding = t < length;
+        const float* in = feeding ? stretch.input + t * stretch.stride : nothing;
+        const float* even = feeding ? stretch.even + t * stretch.stride : nothing;
+        const float* odd = feeding ? stretch.odd + t * stretch.stride : nothing;
+
+        if (feeding && t >= longest - 1)
+        {
+            pipelineStep<P, R, false> (y, x1, ring, t, in, even, odd, stageIndex, plus, plus, plus, minus);
+        }
+        else
+        {
+            const P low = P::broadcast ((float) (t - length)), high = P::broadcast ((float) t);
+            pipelineStep<P, R, true> (y, x1, ring, t, in, even, odd, stageIndex, low, high, plus, minus);
+        }
+
+        for (int c = 0; c < C; ++c)
+            storeRegister (y, lastRegister[c], dumps[c] + t * W);
+    }
+
+    // The last stage of channel c finishes sample i at step i + count - 1.
+    for (int c = 0; c < C; ++c)
+    {
+        const float* from = dumps[c] + (channels[c]->count - 1) * W + P::lane (c, lastSlot[c]);
+        float* out = channels[c]->output;
+
+        for (int i = 0; i < length; ++i)
+            out[i] = from[i * W];
+    }
+
+    for (int r = 0; r < R; ++r)
+    {
+        y[r].store (yMemory[r]);
+        x1[r].store (xMemory[r]);
+    }
+
+    // Stages past a channel's count only carried values through; theirs stay.
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c)
+            for (int j = 0; j < P::slots; ++j)
+            {
+                const int k = j * R + r;
+
+                if (k < channels[c]->count)
+                {
+                    AllpassStage& s = channels[c]->stages[k];
+                    s.y1 = yMemory[r][P::lane (c, j)];
+                    s.x1 = xMemory[r][P::lane (c, j)];
+                }
+            }
+}
+
+// The fewest registers (an even number) that hold the longest chain.
+template <typename P>
+void runChannels (const Stretch& stretch, const Channel* const* channels, float* work)
+{
+    int longest = 0;
+
+    for (int c = 0; c < P::channels; ++c)
+        longest = longest > channels[c]->count ? longest : channels[c]->count;
+
+    const int slotsPerPair = 2 * P::slots;
+
+    switch ((longest + slotsPerPair - 1) / slotsPerPair)
+    {
+        case 1:  runPipeline<P, 2> (stretch, channels, work); break;
+        case 2:  runPipeline<P, 4> (stretch, channels, work); break;
+        case 3:  runPipeline<P, 6> (stretch, channels, work); break;
+        default: runPipeline<P, 8> (stretch, channels, work); break;
+    }
+}
+
+template <typename Both>
+void runBoth (const Stretch& stretch, const Channel& left, const Channel& right, float* work)
+{
+    const Channel* channels[] = { &left, &right };
+    runChannels<Both> (stretch, channels, work);
+}
+
+template <typename One>
+void runOne (const Stretch& stretch, const Channel& channel, float* work)
+{
+    const Channel* channels[] = { &channel };
+    runChannels<One> (stretch, channels, work);
+}
+
+void evenCoefficients (const float* frequency, const float* depth, float* coefficients, int count, int step,
+                       double sampleRate)
+{
+    if (step == 1)
+    {
+        for (int i = 0; i < count; ++i)
+            coefficients[i] = allpassCoefficient (frequency[i], sampleRate) * depth[i];
+    }
+    else
+    {
+        for (int i = 0; i < count * step; i += step)
+            coefficients[i] = allpassCoefficient (frequency[i], sampleRate) * depth[i];
+    }
+}
+
+void invertedCoefficients (const float* invertedFrequency, const float* depth, float* coefficients, int count,
+                           int step, double sampleRate)
+{
+    if (step == 1)
+    {
+        for (int i = 0; i < count; ++i)
+            coefficients[i] = invertedStageCoefficient (invertedFrequency[i], depth[i], sampleRate);
+    }
+    else
+    {
+        for (int i = 0; i < count * step; i += step)
+            coefficients[i] = invertedStageCoefficient (invertedFrequency[i], depth[i], sampleRate);
+    }
+}
+
+int clip (const float* input, float* output, int count)
+{
+    int nonFinite = 0;
+
+    // The clipper's result is NaN exactly when it is not finite.
+    for (int i = 0; i < count; ++i)
+    {
+        const float out = softClipCurve (input[i]);
+        output[i] = out;
+        nonFinite |= out != out;
+    }
+
+    if (nonFinite == 0)
+        return count;
+
+    for (int i = 0; i < count; ++i)
+        if (output[i] != output[i])
+            return i;
+
+    return count;
+}
+
+template <typename One, typename Both>
+constexpr ChainKernels::Set makeSet()
+{
+    return { &runBoth<Both>, &runOne<One>, &evenCoefficients, &invertedCoefficients, &clip };
+}
+} // namespace
