@@ -22,7 +22,7 @@ constexpr int maxStages = 32;
 constexpr int maxLength = 512;
 
 // Work memory one call needs, in floats (aligned to 64 bytes).
-constexpr int workFloats = 2 * (maxLength + maxStages) * 8 + 2 * 16 * 8;
+constexpr int workFloats = 2 * (maxLength + maxStages) * 8 + 4 * 16 * 8;
 
 // Arrays hold the channels of a stretch interleaved: channel c of sample i
 // at [i * stride + c].

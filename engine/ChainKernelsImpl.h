@@ -23,8 +23,9 @@ namespace
 using ChainKernels::Channel;
 using ChainKernels::Stretch;
 
-// Coefficient rows kept for the registers still to use them; more than the
-// largest register count.
+// Coefficient rows kept for the registers still to use them: a ring of more
+// rows than the largest register count, stored twice over so that the rows a
+// step reads lie at fixed offsets below the newest.
 constexpr int ringRows = 16;
 
 #if defined(__GNUC__)
@@ -42,55 +43,72 @@ CHAIN_INLINE P allpassStep (const P& y1, const P& x, const P& g, const P& x1, co
     return (y + plus) + minus;
 }
 
-// One step of the wavefront: register r holds stage j R + r of every
-// channel in slot j, and at step t that stage works on sample t - (j R + r).
-// Its input is what stage j R + r - 1 produced at step t - 1: the same slot
-// of register r - 1, or for register 0 the slot below in register R - 1.
-// Registers are updated from the last down so each still reads its
-// neighbour's value of the previous step. Masked steps (filling and draining
-// the pipeline) update only the stages that have a sample at this step.
-template <typename P, int R, bool masked>
-CHAIN_INLINE void pipelineStep (P (&y)[R], P (&x1)[R], float* ring, int t, const float* input, const float* even,
-                                const float* odd, const P (&stageIndex)[R], const P& low, const P& high, const P& plus,
-                                const P& minus)
+// The wavefront's registers: register r holds stage j R + r of every channel
+// in slot j, and at step t that stage works on sample t - (j R + r). Its input
+// is what stage j R + r - 1 produced at step t - 1: the same slot of register
+// r - 1, or for register 0 the slot below in register R - 1.
+template <typename P, int R>
+struct Wavefront
 {
-    constexpr int W = P::width;
-    auto row = [ring] (int u, int parity) { return ring + ((u & (ringRows - 1)) * 2 + parity) * W; };
+    P y[R];            // each stage's last output
+    P x1[R];           // each stage's last input
+    P stageIndex[R];   // each lane's stage number, for the masked steps
+    float* ring;       // ringRows * 2 rows of both parities
+    P plus, minus;
 
     // Row u of a parity holds, in slot j, that parity's coefficient of sample
     // u - j R: what register r needs at step u + r. All stages of a register
     // share one parity because R is even.
-    const P evenRow = P::rotateIn (P::load (row (t - R, 0)), even);
-    const P oddRow = P::rotateIn (P::load (row (t - R, 1)), odd);
-    evenRow.store (row (t, 0));
-    oddRow.store (row (t, 1));
+    float* row (int u, int parity) const { return ring + ((u & (ringRows - 1)) * 2 + parity) * P::width; }
 
-    const P first = P::rotateIn (y[R - 1], input);
+    // One step. Registers are updated from the last down so each still reads
+    // its neighbour's value of the previous step. Masked steps (filling and
+    // draining the pipeline) update only the stages that have a sample at
+    // this step: those with t - length < stage <= t.
+    template <bool masked>
+    CHAIN_INLINE void step (int t, const float* input, const float* even, const float* odd, const P& low, const P& high)
+    {
+        constexpr int W = P::width;
+        float* newest = row (t, 0);
+        const float* oldest = row (t - R, 0);
+
+        const P evenRow = P::rotateIn (P::load (oldest), even);
+        const P oddRow = P::rotateIn (P::load (oldest + W), odd);
+        evenRow.store (newest);
+        oddRow.store (newest + W);
+        evenRow.store (newest + ringRows * 2 * W);
+        oddRow.store (newest + ringRows * 2 * W + W);
+
+        const P first = P::rotateIn (y[R - 1], input);
+
+        // The second copy of the ring puts row t - r at newest + (ringRows - r) rows.
+        const float* below = newest + ringRows * 2 * W;
 
 #if defined(__clang__)
 #pragma unroll
 #elif defined(__GNUC__)
 #pragma GCC unroll 8
 #endif
-    for (int r = R - 1; r >= 0; --r)
-    {
-        const P x = r > 0 ? y[r - 1] : first;
-        const P g = r == 0 ? evenRow : P::load (row (t - r, r & 1));
-        const P out = allpassStep (y[r], x, g, x1[r], plus, minus);
+        for (int r = R - 1; r >= 0; --r)
+        {
+            const P x = r > 0 ? y[r - 1] : first;
+            const P g = r == 0 ? evenRow : P::load (below - r * 2 * W + (r & 1) * W);
+            const P out = allpassStep (y[r], x, g, x1[r], plus, minus);
 
-        if constexpr (masked)
-        {
-            const auto active = P::between (low, stageIndex[r], high);
-            y[r] = P::select (active, out, y[r]);
-            x1[r] = P::select (active, x, x1[r]);
-        }
-        else
-        {
-            y[r] = out;
-            x1[r] = x;
+            if constexpr (masked)
+            {
+                const auto active = P::between (low, stageIndex[r], high);
+                y[r] = P::select (active, out, y[r]);
+                x1[r] = P::select (active, x, x1[r]);
+            }
+            else
+            {
+                y[r] = out;
+                x1[r] = x;
+            }
         }
     }
-}
+};
 
 template <typename P, int R>
 CHAIN_INLINE void storeRegister (const P (&y)[R], int r, float* to)
@@ -107,8 +125,10 @@ CHAIN_INLINE void storeRegister (const P (&y)[R], int r, float* to)
 
 // Runs P::channels channels through their stages over one stretch. The
 // arrays of the stretch hold the channels interleaved (P::channels values per
-// sample, each at its channel's offset).
-template <typename P, int R>
+// sample, each at its channel's offset). Each step keeps the register that
+// holds a channel's last stage; with DumpRegister >= 0 that is the same
+// register for every channel.
+template <typename P, int R, int DumpRegister>
 void runPipeline (const Stretch& stretch, const Channel* const* channels, float* work)
 {
     constexpr int C = P::channels;
@@ -128,23 +148,25 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
                 indexMemory[r][P::lane (c, j)] = (float) k;
             }
 
-    P y[R], x1[R], stageIndex[R];
+    Wavefront<P, R> wave;
 
     for (int r = 0; r < R; ++r)
     {
-        y[r] = P::load (yMemory[r]);
-        x1[r] = P::load (xMemory[r]);
-        stageIndex[r] = P::load (indexMemory[r]);
+        wave.y[r] = P::load (yMemory[r]);
+        wave.x1[r] = P::load (xMemory[r]);
+        wave.stageIndex[r] = P::load (indexMemory[r]);
     }
 
-    float* ring = work;
-    float* dumps[C];
+    wave.ring = work;
+    wave.plus = P::broadcast (0.1f);
+    wave.minus = P::broadcast (-0.1f);
 
-    for (int i = 0; i < ringRows * 2 * W; ++i)
-        ring[i] = 0.0f;
+    for (int i = 0; i < ringRows * 4 * W; ++i)
+        work[i] = 0.0f;
 
     int longest = 0;
     int lastRegister[C], lastSlot[C];
+    float* dumps[C];
 
     for (int c = 0; c < C; ++c)
     {
@@ -152,39 +174,57 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
         lastRegister[c] = last % R;
         lastSlot[c] = last / R;
         longest = longest > last + 1 ? longest : last + 1;
-        dumps[c] = work + ringRows * 2 * W + c * (ChainKernels::maxLength + ChainKernels::maxStages) * W;
+        dumps[c] = work + ringRows * 4 * W + c * (ChainKernels::maxLength + ChainKernels::maxStages) * W;
     }
 
     const int length = stretch.length;
+    const int stride = stretch.stride;
     const int steps = length + longest - 1;
     const float nothing[2] = { 0.0f, 0.0f };
-    const P plus = P::broadcast (0.1f), minus = P::broadcast (-0.1f);
 
-    for (int t = 0; t < steps; ++t)
+    auto dump = [&] (int t)
     {
-        const bool feeding = t < length;
-        const float* in = feeding ? stretch.input + t * stretch.stride : nothing;
-        const float* even = feeding ? stretch.even + t * stretch.stride : nothing;
-        const float* odd = feeding ? stretch.odd + t * stretch.stride : nothing;
-
-        if (feeding && t >= longest - 1)
+        if constexpr (DumpRegister >= 0)
         {
-            pipelineStep<P, R, false> (y, x1, ring, t, in, even, odd, stageIndex, plus, plus, plus, minus);
+            wave.y[DumpRegister].store (dumps[0] + t * W);
         }
         else
         {
-            const P low = P::broadcast ((float) (t - length)), high = P::broadcast ((float) t);
-            pipelineStep<P, R, true> (y, x1, ring, t, in, even, odd, stageIndex, low, high, plus, minus);
+            for (int c = 0; c < C; ++c)
+                storeRegister (wave.y, lastRegister[c], dumps[c] + t * W);
         }
+    };
 
-        for (int c = 0; c < C; ++c)
-            storeRegister (y, lastRegister[c], dumps[c] + t * W);
+    auto maskedStep = [&] (int t)
+    {
+        const bool feeding = t < length;
+        const P low = P::broadcast ((float) (t - length)), high = P::broadcast ((float) t);
+        wave.template step<true> (t, feeding ? stretch.input + t * stride : nothing,
+                                  feeding ? stretch.even + t * stride : nothing,
+                                  feeding ? stretch.odd + t * stride : nothing, low, high);
+        dump (t);
+    };
+
+    const int filled = longest - 1 < length ? longest - 1 : length;
+    int t = 0;
+
+    for (; t < filled; ++t)
+        maskedStep (t);
+
+    for (; t < length; ++t)
+    {
+        wave.template step<false> (t, stretch.input + t * stride, stretch.even + t * stride, stretch.odd + t * stride,
+                                   wave.plus, wave.plus);
+        dump (t);
     }
+
+    for (; t < steps; ++t)
+        maskedStep (t);
 
     // The last stage of channel c finishes sample i at step i + count - 1.
     for (int c = 0; c < C; ++c)
     {
-        const float* from = dumps[c] + (channels[c]->count - 1) * W + P::lane (c, lastSlot[c]);
+        const float* from = dumps[DumpRegister >= 0 ? 0 : c] + (channels[c]->count - 1) * W + P::lane (c, lastSlot[c]);
         float* out = channels[c]->output;
 
         for (int i = 0; i < length; ++i)
@@ -193,8 +233,8 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
 
     for (int r = 0; r < R; ++r)
     {
-        y[r].store (yMemory[r]);
-        x1[r].store (xMemory[r]);
+        wave.y[r].store (yMemory[r]);
+        wave.x1[r].store (xMemory[r]);
     }
 
     // Stages past a channel's count only carried values through; theirs stay.
@@ -211,6 +251,22 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
                     s.x1 = xMemory[r][P::lane (c, j)];
                 }
             }
+}
+
+template <typename P, int R>
+void runPipeline (const Stretch& stretch, const Channel* const* channels, float* work)
+{
+    // Counts that fill their registers end in the last one, which the next
+    // step rotates anyway: the common case, kept free of the general choice.
+    bool lastInLast = true;
+
+    for (int c = 0; c < P::channels; ++c)
+        lastInLast = lastInLast && (channels[c]->count - 1) % R == R - 1;
+
+    if (lastInLast)
+        runPipeline<P, R, R - 1> (stretch, channels, work);
+    else
+        runPipeline<P, R, -1> (stretch, channels, work);
 }
 
 // The fewest registers (an even number) that hold the longest chain.

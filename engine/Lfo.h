@@ -45,6 +45,10 @@ public:
     // Audio thread.
     float getNextValue (int code) noexcept;
 
+    // Audio thread: the next count values, as count calls of getNextValue
+    // would give them, into values[0], values[step], ...
+    void getNextValues (int code, float* values, int count, int step) noexcept;
+
     // Any thread (parameter changes) or the audio thread (tempo sync).
     void setRate (float hz) noexcept;
     void setSyncedRate (float bpm, float multiplier) noexcept;
@@ -79,7 +83,17 @@ public:
 private:
     void applyRate (float hz) noexcept;
 
-    void takePhaseReset() noexcept;
+    // The audio thread's running state, copied out for a run of values so
+    // that it stays in registers.
+    struct Running
+    {
+        float phase;
+        float lastValue;
+        LinearRamp fade;
+    };
+
+    template <bool faded> float nextValue (int code, Running& state) noexcept;
+    template <int code, bool faded> void runValues (float* values, int count, int step, Running& state) noexcept;
 
     float phase = 0.0f;
     float lastValue = 0.0f;

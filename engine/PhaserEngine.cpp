@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -326,7 +327,8 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
 
     for (int start = 0; start < numSamples;)
     {
-        const int length = computeControls (data, channelsPresent, start, std::min (numSamples - start, Scratch::length));
+        const int length = std::min (numSamples - start, Scratch::length);
+        computeControls (data, channelsPresent, start, length);
         runChains (data, channelsPresent, start, length);
         start += length;
     }
@@ -379,65 +381,68 @@ void PhaserEngine::processPerSample (float* const* data, int channels, int numSa
     }
 }
 
-// The controls of up to `length` samples from `start`, and the samples
-// themselves, into the scratch arrays; then the stage coefficients from them.
-// Waveform, invert switch and stage count hold for the whole piece: the piece
-// ends early where another thread changes one, and the next starts with the
-// new value, just where the sample loop would pick it up. Returns the
-// piece's length.
-int PhaserEngine::computeControls (float* const* data, int channels, int start, int length) noexcept
+// The controls of `length` samples from `start`, and the samples themselves,
+// into the scratch arrays; then the stage coefficients from them. Waveform,
+// invert switch and stage count are read once for the piece: a change from
+// another thread takes effect at the next piece, as if it had come a moment
+// later. Hand-overs (depth and feedback targets, phase resets) are still
+// taken before the sample they reach.
+void PhaserEngine::computeControls (float* const* data, int channels, int start, int length) noexcept
 {
     auto& w = *scratch;
+    bool inverted[numChannels] {};
 
-    struct Held { int code; bool invert; int stages; };
-    Held held[numChannels] {};
-    ChannelControls* controls[numChannels] {};
-
+    // The LFO values go where the frequencies will be, then are smoothed
+    // and mapped in place.
     for (int c = 0; c < channels; ++c)
     {
-        held[c] = { (int) waveformCode[(size_t) c], invert[(size_t) c], stageCount[(size_t) c] };
-        w.stages[(size_t) c] = held[c].stages;
+        w.stages[(size_t) c] = stageCount[(size_t) c];
+        inverted[c] = invert[(size_t) c];
+        lfo[(size_t) c].getNextValues ((int) waveformCode[(size_t) c], w.frequency.data() + c, length, channels);
+        depth[(size_t) c].getNextValues (w.depth.data() + c, length, channels);
+        feedback[(size_t) c].getNextValues (w.feedback.data() + c, length, channels);
+
+        for (int i = 0; i < length; ++i)
+            w.input[(size_t) (i * channels + c)] = data[c][start + i];
     }
 
-    ChannelControls left { lfo[0], lfoValue[0], depth[0], feedback[0], held[0].code, held[0].invert, sampleRate };
-    ChannelControls right { lfo[1], lfoValue[1], depth[1], feedback[1], held[1].code, held[1].invert, sampleRate };
-    controls[0] = &left;
-    controls[1] = &right;
-
-    auto unchanged = [&] (int c)
+    // Both channels' smoothing in one loop: each is a chain through a
+    // division, and the two chains overlap.
+    auto smooth = [&] (auto channelCount)
     {
-        return (int) waveformCode[(size_t) c] == held[c].code && invert[(size_t) c] == held[c].invert
-               && stageCount[(size_t) c] == held[c].stages;
+        constexpr int C = decltype (channelCount)::value;
+        LinearRamp ramps[C];
+
+        for (int c = 0; c < C; ++c)
+            ramps[c] = lfoValue[(size_t) c];
+
+        for (int m = 0; m < length * C; m += C)
+        {
+            for (int c = 0; c < C; ++c)
+            {
+                ramps[c].setTarget (w.frequency[(size_t) (m + c)]);
+                const float s = ramps[c].getNextValue();
+                w.frequency[(size_t) (m + c)] = ChannelControls::sweepFrequency (s);
+
+                if (inverted[c])
+                    w.invertedFrequency[(size_t) (m + c)] = ChannelControls::invertedSweepFrequency (s);
+            }
+        }
+
+        for (int c = 0; c < C; ++c)
+            lfoValue[(size_t) c] = ramps[c];
     };
 
-    int i = 0;
+    if (channels == 1)
+        smooth (std::integral_constant<int, 1>());
+    else
+        smooth (std::integral_constant<int, 2>());
 
-    for (; i < length; ++i)
-    {
-        if (i > 0 && ! (unchanged (0) && (channels < 2 || unchanged (1))))
-            break;
-
-        for (int c = 0; c < channels; ++c)
-        {
-            const size_t m = (size_t) (i * channels + c);
-            const float s = controls[c]->nextSweep();
-
-            w.input[m] = data[c][start + i];
-            w.frequency[m] = ChannelControls::sweepFrequency (s);
-
-            if (held[c].invert)
-                w.invertedFrequency[m] = ChannelControls::invertedSweepFrequency (s);
-
-            w.depth[m] = controls[c]->depth.getNextValue();
-            w.feedback[m] = controls[c]->feedback.getNextValue();
-        }
-    }
-
-    const int count = i * channels;
+    const int count = length * channels;
     kernels->evenCoefficients (w.frequency.data(), w.depth.data(), w.even.data(), count, 1, sampleRate);
 
-    const bool invertLeft = held[0].invert;
-    const bool invertRight = channels > 1 && held[1].invert;
+    const bool invertLeft = inverted[0];
+    const bool invertRight = channels > 1 && inverted[1];
 
     if (! invertLeft && ! invertRight)
     {
@@ -450,14 +455,12 @@ int PhaserEngine::computeControls (float* const* data, int channels, int start, 
     }
     else
     {
-        const int inverted = invertLeft ? 0 : 1;
+        const int c = invertLeft ? 0 : 1;
         std::copy (w.even.begin(), w.even.begin() + count, w.odd.begin());
-        kernels->invertedCoefficients (w.invertedFrequency.data() + inverted, w.depth.data() + inverted,
-                                       w.odd.data() + inverted, i, channels, sampleRate);
+        kernels->invertedCoefficients (w.invertedFrequency.data() + c, w.depth.data() + c, w.odd.data() + c, length,
+                                       channels, sampleRate);
         w.oddCoefficients = w.odd.data();
     }
-
-    return i;
 }
 
 // Splits a piece into stretches by which channels have feedback, and runs
@@ -465,6 +468,19 @@ int PhaserEngine::computeControls (float* const* data, int channels, int start, 
 void PhaserEngine::runChains (float* const* data, int channels, int start, int length) noexcept
 {
     const auto& w = *scratch;
+
+    // The usual case, feedback 0 throughout, found in one pass.
+    const float* amounts = w.feedback.data();
+    int withFeedback = 0;
+
+    for (int m = 0; m < length * channels; ++m)
+        withFeedback |= amounts[m] != 0.0f ? 1 : 0;
+
+    if (withFeedback == 0)
+    {
+        runFeedForward (data, channels, start, 0, length, channels > 1 ? -1 : 0);
+        return;
+    }
 
     auto feedForward = [&] (int c, int i) { return w.feedback[(size_t) (i * channels + c)] == 0.0f; };
 
