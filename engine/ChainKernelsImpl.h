@@ -47,7 +47,7 @@ CHAIN_INLINE P allpassStep (const P& y1, const P& x, const P& g, const P& x1, co
 // in slot j, and at step t that stage works on sample t - (j R + r). Its input
 // is what stage j R + r - 1 produced at step t - 1: the same slot of register
 // r - 1, or for register 0 the slot below in register R - 1.
-template <typename P, int R>
+template <typename P, int R, bool oneParity>
 struct Wavefront
 {
     P y[R];            // each stage's last output
@@ -73,11 +73,16 @@ struct Wavefront
         const float* oldest = row (t - R, 0);
 
         const P evenRow = P::rotateIn (P::load (oldest), even);
-        const P oddRow = P::rotateIn (P::load (oldest + W), odd);
         evenRow.store (newest);
-        oddRow.store (newest + W);
         evenRow.store (newest + ringRows * 2 * W);
-        oddRow.store (newest + ringRows * 2 * W + W);
+
+        // Without an inverted sweep both parities share their coefficients.
+        if constexpr (! oneParity)
+        {
+            const P oddRow = P::rotateIn (P::load (oldest + W), odd);
+            oddRow.store (newest + W);
+            oddRow.store (newest + ringRows * 2 * W + W);
+        }
 
         const P first = P::rotateIn (y[R - 1], input);
 
@@ -92,7 +97,7 @@ struct Wavefront
         for (int r = R - 1; r >= 0; --r)
         {
             const P x = r > 0 ? y[r - 1] : first;
-            const P g = r == 0 ? evenRow : P::load (below - r * 2 * W + (r & 1) * W);
+            const P g = r == 0 ? evenRow : P::load (below - r * 2 * W + (oneParity ? 0 : (r & 1) * W));
             const P out = allpassStep (y[r], x, g, x1[r], plus, minus);
 
             if constexpr (masked)
@@ -128,7 +133,7 @@ CHAIN_INLINE void storeRegister (const P (&y)[R], int r, float* to)
 // sample, each at its channel's offset). Each step keeps the register that
 // holds a channel's last stage; with DumpRegister >= 0 that is the same
 // register for every channel.
-template <typename P, int R, int DumpRegister>
+template <typename P, int R, int DumpRegister, bool oneParity>
 void runPipeline (const Stretch& stretch, const Channel* const* channels, float* work)
 {
     constexpr int C = P::channels;
@@ -148,7 +153,7 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
                 indexMemory[r][P::lane (c, j)] = (float) k;
             }
 
-    Wavefront<P, R> wave;
+    Wavefront<P, R, oneParity> wave;
 
     for (int r = 0; r < R; ++r)
     {
@@ -263,10 +268,22 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
     for (int c = 0; c < P::channels; ++c)
         lastInLast = lastInLast && (channels[c]->count - 1) % R == R - 1;
 
+    const bool oneParity = stretch.odd == stretch.even;
+
     if (lastInLast)
-        runPipeline<P, R, R - 1> (stretch, channels, work);
+    {
+        if (oneParity)
+            runPipeline<P, R, R - 1, true> (stretch, channels, work);
+        else
+            runPipeline<P, R, R - 1, false> (stretch, channels, work);
+    }
     else
-        runPipeline<P, R, -1> (stretch, channels, work);
+    {
+        if (oneParity)
+            runPipeline<P, R, -1, true> (stretch, channels, work);
+        else
+            runPipeline<P, R, -1, false> (stretch, channels, work);
+    }
 }
 
 // The fewest registers (an even number) that hold the longest chain.

@@ -155,8 +155,13 @@ float Lfo::getNextValue (int code) noexcept
 template <int code, bool faded>
 void Lfo::runValues (float* values, int count, int step, Running& state) noexcept
 {
+    // A local copy the compiler can keep in registers across the loop.
+    Running running = state;
+
     for (int n = 0; n < count; ++n)
-        values[n * step] = nextValue<faded> (code, state);
+        values[n * step] = nextValue<faded> (code, running);
+
+    state = running;
 }
 
 void Lfo::getNextValues (int code, float* values, int count, int step) noexcept

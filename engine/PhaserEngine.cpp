@@ -401,9 +401,23 @@ void PhaserEngine::computeControls (float* const* data, int channels, int start,
         lfo[(size_t) c].getNextValues ((int) waveformCode[(size_t) c], w.frequency.data() + c, length, channels);
         depth[(size_t) c].getNextValues (w.depth.data() + c, length, channels);
         feedback[(size_t) c].getNextValues (w.feedback.data() + c, length, channels);
+    }
+
+    if (channels == 1)
+    {
+        std::copy (data[0] + start, data[0] + start + length, w.input.begin());
+    }
+    else
+    {
+        const float* left = data[0] + start;
+        const float* right = data[1] + start;
+        float* input = w.input.data();
 
         for (int i = 0; i < length; ++i)
-            w.input[(size_t) (i * channels + c)] = data[c][start + i];
+        {
+            input[2 * i] = left[i];
+            input[2 * i + 1] = right[i];
+        }
     }
 
     // Both channels' smoothing in one loop: each is a chain through a
