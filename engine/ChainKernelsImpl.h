@@ -18,6 +18,8 @@
 #include "ChainArithmetic.h"
 #include "ChainKernels.h"
 
+#include <utility>
+
 namespace
 {
 using ChainKernels::Channel;
@@ -34,6 +36,33 @@ constexpr int ringRows = 16;
 #define CHAIN_INLINE inline
 #endif
 
+// Calls f with each register number as a constant, from the last down (or
+// up), so that every register is a named value the compiler keeps in a
+// vector register rather than an array element in memory.
+template <int R, typename F, int... r>
+CHAIN_INLINE void forRegistersDown (F&& f, std::integer_sequence<int, r...>)
+{
+    (f (std::integral_constant<int, R - 1 - r>()), ...);
+}
+
+template <int R, typename F>
+CHAIN_INLINE void forRegistersDown (F&& f)
+{
+    forRegistersDown<R> (f, std::make_integer_sequence<int, R>());
+}
+
+template <int R, typename F, int... r>
+CHAIN_INLINE void forRegistersUp (F&& f, std::integer_sequence<int, r...>)
+{
+    (f (std::integral_constant<int, r>()), ...);
+}
+
+template <int R, typename F>
+CHAIN_INLINE void forRegistersUp (F&& f)
+{
+    forRegistersUp<R> (f, std::make_integer_sequence<int, R>());
+}
+
 template <typename P>
 CHAIN_INLINE P allpassStep (const P& y1, const P& x, const P& g, const P& x1, const P& plus, const P& minus)
 {
@@ -43,89 +72,81 @@ CHAIN_INLINE P allpassStep (const P& y1, const P& x, const P& g, const P& x1, co
     return (y + plus) + minus;
 }
 
-// The wavefront's registers: register r holds stage j R + r of every channel
-// in slot j, and at step t that stage works on sample t - (j R + r). Its input
-// is what stage j R + r - 1 produced at step t - 1: the same slot of register
-// r - 1, or for register 0 the slot below in register R - 1.
-template <typename P, int R, bool oneParity>
-struct Wavefront
+// The wavefront: register r holds stage j R + r of every channel in slot j,
+// and at step t that stage works on sample t - (j R + r). Its input is what
+// stage j R + r - 1 produced at step t - 1: the same slot of register r - 1,
+// or for register 0 the slot below in register R - 1.
+//
+// Coefficient row u of a parity holds, in slot j, that parity's coefficient
+// of sample u - j R: what register r needs at step u + r. All stages of a
+// register share one parity because R is even.
+template <typename P>
+CHAIN_INLINE float* coefficientRow (float* ring, int u, int parity)
 {
-    P y[R];            // each stage's last output
-    P x1[R];           // each stage's last input
-    P stageIndex[R];   // each lane's stage number, for the masked steps
-    float* ring;       // ringRows * 2 rows of both parities
-    P plus, minus;
+    return ring + ((u & (ringRows - 1)) * 2 + parity) * P::width;
+}
 
-    // Row u of a parity holds, in slot j, that parity's coefficient of sample
-    // u - j R: what register r needs at step u + r. All stages of a register
-    // share one parity because R is even.
-    float* row (int u, int parity) const { return ring + ((u & (ringRows - 1)) * 2 + parity) * P::width; }
+// One step. y and x1 hold each stage's last output and input. Registers are
+// updated from the last down so each still reads its neighbour's value of
+// the previous step. Masked steps (filling and draining the pipeline) update
+// only the stages that have a sample at this step: those whose number
+// (stageIndex) lies in (low, high].
+template <typename P, int R, bool masked, bool oneParity>
+CHAIN_INLINE void pipelineStep (P (&y)[R], P (&x1)[R], float* ring, int t, const float* input, const float* even,
+                                const float* odd, const P* stageIndex, const P& low, const P& high, const P& plus,
+                                const P& minus)
+{
+    constexpr int W = P::width;
+    float* newest = coefficientRow<P> (ring, t, 0);
+    const float* oldest = coefficientRow<P> (ring, t - R, 0);
 
-    // One step. Registers are updated from the last down so each still reads
-    // its neighbour's value of the previous step. Masked steps (filling and
-    // draining the pipeline) update only the stages that have a sample at
-    // this step: those with t - length < stage <= t.
-    template <bool masked>
-    CHAIN_INLINE void step (int t, const float* input, const float* even, const float* odd, const P& low, const P& high)
+    const P evenRow = P::rotateIn (P::load (oldest), even);
+    evenRow.store (newest);
+    evenRow.store (newest + ringRows * 2 * W);
+
+    // Without an inverted sweep both parities share their coefficients.
+    if constexpr (! oneParity)
     {
-        constexpr int W = P::width;
-        float* newest = row (t, 0);
-        const float* oldest = row (t - R, 0);
-
-        const P evenRow = P::rotateIn (P::load (oldest), even);
-        evenRow.store (newest);
-        evenRow.store (newest + ringRows * 2 * W);
-
-        // Without an inverted sweep both parities share their coefficients.
-        if constexpr (! oneParity)
-        {
-            const P oddRow = P::rotateIn (P::load (oldest + W), odd);
-            oddRow.store (newest + W);
-            oddRow.store (newest + ringRows * 2 * W + W);
-        }
-
-        const P first = P::rotateIn (y[R - 1], input);
-
-        // The second copy of the ring puts row t - r at newest + (ringRows - r) rows.
-        const float* below = newest + ringRows * 2 * W;
-
-#if defined(__clang__)
-#pragma unroll
-#elif defined(__GNUC__)
-#pragma GCC unroll 8
-#endif
-        for (int r = R - 1; r >= 0; --r)
-        {
-            const P x = r > 0 ? y[r - 1] : first;
-            const P g = r == 0 ? evenRow : P::load (below - r * 2 * W + (oneParity ? 0 : (r & 1) * W));
-            const P out = allpassStep (y[r], x, g, x1[r], plus, minus);
-
-            if constexpr (masked)
-            {
-                const auto active = P::between (low, stageIndex[r], high);
-                y[r] = P::select (active, out, y[r]);
-                x1[r] = P::select (active, x, x1[r]);
-            }
-            else
-            {
-                y[r] = out;
-                x1[r] = x;
-            }
-        }
+        const P oddRow = P::rotateIn (P::load (oldest + W), odd);
+        oddRow.store (newest + W);
+        oddRow.store (newest + ringRows * 2 * W + W);
     }
-};
+
+    const P first = P::rotateIn (y[R - 1], input);
+
+    // The second copy of the ring puts row t - r at (ringRows - r) rows
+    // below the newest row's second copy.
+    const float* below = newest + ringRows * 2 * W;
+
+    forRegistersDown<R> ([&] (auto registerNumber)
+    {
+        constexpr int r = decltype (registerNumber)::value;
+        const P x = r > 0 ? y[r > 0 ? r - 1 : 0] : first;
+        const P g = r == 0 ? evenRow : P::load (below - r * 2 * W + (oneParity ? 0 : (r & 1) * W));
+        const P out = allpassStep (y[r], x, g, x1[r], plus, minus);
+
+        if constexpr (masked)
+        {
+            const auto active = P::between (low, stageIndex[r], high);
+            y[r] = P::select (active, out, y[r]);
+            x1[r] = P::select (active, x, x1[r]);
+        }
+        else
+        {
+            y[r] = out;
+            x1[r] = x;
+        }
+    });
+}
 
 template <typename P, int R>
 CHAIN_INLINE void storeRegister (const P (&y)[R], int r, float* to)
 {
-#if defined(__clang__)
-#pragma unroll
-#elif defined(__GNUC__)
-#pragma GCC unroll 8
-#endif
-    for (int q = 0; q < R; ++q)
-        if (q == r)
-            y[q].store (to);
+    forRegistersUp<R> ([&] (auto registerNumber)
+    {
+        if (decltype (registerNumber)::value == r)
+            y[decltype (registerNumber)::value].store (to);
+    });
 }
 
 // Runs P::channels channels through their stages over one stretch. The
@@ -153,18 +174,18 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
                 indexMemory[r][P::lane (c, j)] = (float) k;
             }
 
-    Wavefront<P, R, oneParity> wave;
+    P y[R], x1[R], stageIndex[R];
 
-    for (int r = 0; r < R; ++r)
+    forRegistersUp<R> ([&] (auto registerNumber)
     {
-        wave.y[r] = P::load (yMemory[r]);
-        wave.x1[r] = P::load (xMemory[r]);
-        wave.stageIndex[r] = P::load (indexMemory[r]);
-    }
+        constexpr int r = decltype (registerNumber)::value;
+        y[r] = P::load (yMemory[r]);
+        x1[r] = P::load (xMemory[r]);
+        stageIndex[r] = P::load (indexMemory[r]);
+    });
 
-    wave.ring = work;
-    wave.plus = P::broadcast (0.1f);
-    wave.minus = P::broadcast (-0.1f);
+    float* ring = work;
+    const P plus = P::broadcast (0.1f), minus = P::broadcast (-0.1f);
 
     for (int i = 0; i < ringRows * 4 * W; ++i)
         work[i] = 0.0f;
@@ -191,12 +212,12 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
     {
         if constexpr (DumpRegister >= 0)
         {
-            wave.y[DumpRegister].store (dumps[0] + t * W);
+            y[DumpRegister].store (dumps[0] + t * W);
         }
         else
         {
             for (int c = 0; c < C; ++c)
-                storeRegister (wave.y, lastRegister[c], dumps[c] + t * W);
+                storeRegister (y, lastRegister[c], dumps[c] + t * W);
         }
     };
 
@@ -204,9 +225,10 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
     {
         const bool feeding = t < length;
         const P low = P::broadcast ((float) (t - length)), high = P::broadcast ((float) t);
-        wave.template step<true> (t, feeding ? stretch.input + t * stride : nothing,
-                                  feeding ? stretch.even + t * stride : nothing,
-                                  feeding ? stretch.odd + t * stride : nothing, low, high);
+        pipelineStep<P, R, true, oneParity> (y, x1, ring, t, feeding ? stretch.input + t * stride : nothing,
+                                              feeding ? stretch.even + t * stride : nothing,
+                                              feeding ? stretch.odd + t * stride : nothing, stageIndex, low, high,
+                                              plus, minus);
         dump (t);
     };
 
@@ -218,8 +240,8 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
 
     for (; t < length; ++t)
     {
-        wave.template step<false> (t, stretch.input + t * stride, stretch.even + t * stride, stretch.odd + t * stride,
-                                   wave.plus, wave.plus);
+        pipelineStep<P, R, false, oneParity> (y, x1, ring, t, stretch.input + t * stride, stretch.even + t * stride,
+                                               stretch.odd + t * stride, stageIndex, plus, plus, plus, minus);
         dump (t);
     }
 
@@ -236,11 +258,12 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
             out[i] = from[i * W];
     }
 
-    for (int r = 0; r < R; ++r)
+    forRegistersUp<R> ([&] (auto registerNumber)
     {
-        wave.y[r].store (yMemory[r]);
-        wave.x1[r].store (xMemory[r]);
-    }
+        constexpr int r = decltype (registerNumber)::value;
+        y[r].store (yMemory[r]);
+        x1[r].store (xMemory[r]);
+    });
 
     // Stages past a channel's count only carried values through; theirs stay.
     for (int r = 0; r < R; ++r)
