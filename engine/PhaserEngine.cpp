@@ -98,7 +98,11 @@ struct PhaserEngine::Scratch
     alignas (64) std::array<std::array<float, length>, numChannels> chainOutput;   // the last stage's
     alignas (64) std::array<float, ChainKernels::workFloats> work;
     const float* oddCoefficients = nullptr;   // odd, or even where no channel inverts
-    std::array<int, numChannels> stages {};    // each channel's stage count for the piece
+
+    // Each channel's settings for the piece.
+    std::array<int, numChannels> stages {};
+    std::array<int, numChannels> codes {};
+    std::array<bool, numChannels> inverted {};
 };
 
 PhaserEngine::PhaserEngine()
@@ -277,14 +281,22 @@ struct ChannelControls
     static float sweepFrequency (float s) noexcept          { return mapLinearRange (0.0f, 1.0f, 80.0f, 18000.0f, s); }
     static float invertedSweepFrequency (float s) noexcept  { return mapLinearRange (0.0f, 1.0f, 15000.0f, 120.0f, s); }
 
-    StageCoefficients next() noexcept
+    // The stage coefficients; the feedback is left to the caller.
+    StageCoefficients nextCoefficients() noexcept
     {
         const float s = nextSweep();
         const float a = allpassCoefficient (sweepFrequency (s), sampleRate);
         const float d = depth.getNextValue();
         const float c0 = a * d;
         const float c1 = invert ? invertedStageCoefficient (invertedSweepFrequency (s), d, sampleRate) : c0;
-        return { c0, c1, feedback.getNextValue() };
+        return { c0, c1, 0.0f };
+    }
+
+    StageCoefficients next() noexcept
+    {
+        auto k = nextCoefficients();
+        k.feedback = feedback.getNextValue();
+        return k;
     }
 };
 } // namespace
@@ -328,7 +340,7 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
     for (int start = 0; start < numSamples;)
     {
         const int length = std::min (numSamples - start, Scratch::length);
-        computeControls (data, channelsPresent, start, length);
+        startPiece (data, channelsPresent, start, length);
         runChains (data, channelsPresent, start, length);
         start += length;
     }
@@ -381,27 +393,26 @@ void PhaserEngine::processPerSample (float* const* data, int channels, int numSa
     }
 }
 
-// The controls of `length` samples from `start`, and the samples themselves,
-// into the scratch arrays; then the stage coefficients from them. Waveform,
-// invert switch and stage count are read once for the piece: a change from
-// another thread takes effect at the next piece, as if it had come a moment
-// later. Hand-overs (depth and feedback targets, phase resets) are still
-// taken before the sample they reach.
-void PhaserEngine::computeControls (float* const* data, int channels, int start, int length) noexcept
+// The feedback values of `length` samples from `start`, and the samples
+// themselves, into the scratch arrays. Waveform, invert switch and stage
+// count are read once for the piece: a change from another thread takes
+// effect at the next piece, as if it had come a moment later. Hand-overs
+// (depth and feedback targets, phase resets) are still taken before the
+// sample they reach.
+void PhaserEngine::startPiece (float* const* data, int channels, int start, int length) noexcept
 {
     auto& w = *scratch;
-    bool inverted[numChannels] {};
 
-    // The LFO values go where the frequencies will be, then are smoothed
-    // and mapped in place.
     for (int c = 0; c < channels; ++c)
     {
+        w.codes[(size_t) c] = (int) waveformCode[(size_t) c];
+        w.inverted[(size_t) c] = invert[(size_t) c];
         w.stages[(size_t) c] = stageCount[(size_t) c];
-        inverted[c] = invert[(size_t) c];
-        lfo[(size_t) c].getNextValues ((int) waveformCode[(size_t) c], w.frequency.data() + c, length, channels);
-        depth[(size_t) c].getNextValues (w.depth.data() + c, length, channels);
         feedback[(size_t) c].getNextValues (w.feedback.data() + c, length, channels);
     }
+
+    const bool anyInverted = w.inverted[0] || (channels > 1 && w.inverted[1]);
+    w.oddCoefficients = anyInverted ? w.odd.data() : w.even.data();
 
     if (channels == 1)
     {
@@ -419,61 +430,84 @@ void PhaserEngine::computeControls (float* const* data, int channels, int start,
             input[2 * i + 1] = right[i];
         }
     }
+}
 
-    // Both channels' smoothing in one loop: each is a chain through a
-    // division, and the two chains overlap.
+// The stage coefficients of samples begin..end of the piece for the
+// pipeline: one channel, or both when channel is -1. The LFO and depth ramp
+// give a run of values each, the smoothing runs the two channels' chains
+// side by side, and the divisions go through the vector build.
+void PhaserEngine::computeCoefficients (int channels, int begin, int end, int channel) noexcept
+{
+    auto& w = *scratch;
+    const int first = std::max (channel, 0);
+    const int last = channel < 0 ? channels - 1 : channel;
+    const int length = end - begin;
+
+    // The LFO values go where the frequencies will be, then are smoothed and
+    // mapped in place.
+    for (int c = first; c <= last; ++c)
+    {
+        const auto m = (size_t) (begin * channels + c);
+        lfo[(size_t) c].getNextValues (w.codes[(size_t) c], w.frequency.data() + m, length, channels);
+        depth[(size_t) c].getNextValues (w.depth.data() + m, length, channels);
+    }
+
     auto smooth = [&] (auto channelCount)
     {
         constexpr int C = decltype (channelCount)::value;
         LinearRamp ramps[C];
+        bool inverted[C];
 
         for (int c = 0; c < C; ++c)
-            ramps[c] = lfoValue[(size_t) c];
+        {
+            ramps[c] = lfoValue[(size_t) (first + c)];
+            inverted[c] = w.inverted[(size_t) (first + c)];
+        }
 
-        for (int m = 0; m < length * C; m += C)
+        for (int i = begin; i < end; ++i)
         {
             for (int c = 0; c < C; ++c)
             {
-                ramps[c].setTarget (w.frequency[(size_t) (m + c)]);
+                const auto m = (size_t) (i * channels + first + c);
+                ramps[c].setTarget (w.frequency[m]);
                 const float s = ramps[c].getNextValue();
-                w.frequency[(size_t) (m + c)] = ChannelControls::sweepFrequency (s);
+                w.frequency[m] = ChannelControls::sweepFrequency (s);
 
                 if (inverted[c])
-                    w.invertedFrequency[(size_t) (m + c)] = ChannelControls::invertedSweepFrequency (s);
+                    w.invertedFrequency[m] = ChannelControls::invertedSweepFrequency (s);
             }
         }
 
         for (int c = 0; c < C; ++c)
-            lfoValue[(size_t) c] = ramps[c];
+            lfoValue[(size_t) (first + c)] = ramps[c];
     };
 
-    if (channels == 1)
+    if (first == last)
         smooth (std::integral_constant<int, 1>());
     else
         smooth (std::integral_constant<int, 2>());
 
-    const int count = length * channels;
-    kernels->evenCoefficients (w.frequency.data(), w.depth.data(), w.even.data(), count, 1, sampleRate);
+    const bool both = first != last || channels == 1;
+    const int offset = begin * channels + (both ? 0 : first);
+    const int count = both ? length * channels : length;
+    const int step = both ? 1 : channels;
 
-    const bool invertLeft = inverted[0];
-    const bool invertRight = channels > 1 && inverted[1];
+    kernels->evenCoefficients (w.frequency.data() + offset, w.depth.data() + offset, w.even.data() + offset, count,
+                               step, sampleRate);
 
-    if (! invertLeft && ! invertRight)
+    if (w.oddCoefficients == w.even.data())
+        return;
+
+    for (int c = first; c <= last; ++c)
     {
-        w.oddCoefficients = w.even.data();
-    }
-    else if (invertLeft && (invertRight || channels == 1))
-    {
-        kernels->invertedCoefficients (w.invertedFrequency.data(), w.depth.data(), w.odd.data(), count, 1, sampleRate);
-        w.oddCoefficients = w.odd.data();
-    }
-    else
-    {
-        const int c = invertLeft ? 0 : 1;
-        std::copy (w.even.begin(), w.even.begin() + count, w.odd.begin());
-        kernels->invertedCoefficients (w.invertedFrequency.data() + c, w.depth.data() + c, w.odd.data() + c, length,
-                                       channels, sampleRate);
-        w.oddCoefficients = w.odd.data();
+        const int m = begin * channels + c;
+
+        if (w.inverted[(size_t) c])
+            kernels->invertedCoefficients (w.invertedFrequency.data() + m, w.depth.data() + m, w.odd.data() + m,
+                                           length, channels, sampleRate);
+        else
+            for (int i = 0; i < length; ++i)
+                w.odd[(size_t) (m + i * channels)] = w.even[(size_t) (m + i * channels)];
     }
 }
 
@@ -534,18 +568,21 @@ void PhaserEngine::runChains (float* const* data, int channels, int start, int l
 }
 
 // Samples begin..end of the piece, one channel, each sample through all
-// stages before the next: the sample loop on the precomputed controls.
+// stages before the next, with its controls computed alongside: the chain
+// is one long dependent sequence, and the controls fill its gaps.
 void PhaserEngine::runWithFeedback (float* const* data, int channels, int start, int begin, int end, int channel) noexcept
 {
     const auto& w = *scratch;
     const auto c = (size_t) channel;
     const int n = w.stages[c];
+    ChannelControls controls { lfo[c], lfoValue[c], depth[c], feedback[c], w.codes[c], w.inverted[c], sampleRate };
 
     for (int i = begin; i < end; ++i)
     {
         const auto m = (size_t) (i * channels + channel);
+        const auto k = controls.nextCoefficients();
         const float x = lastOut[c] * w.feedback[m] + w.input[m];
-        data[channel][start + i] = finishSample (channel, runStages (stage[c], n, x, w.even[m], w.oddCoefficients[m]));
+        data[channel][start + i] = finishSample (channel, runStages (stage[c], n, x, k.even, k.odd));
     }
 }
 
@@ -554,15 +591,17 @@ void PhaserEngine::runWithFeedbackBoth (float* const* data, int start, int begin
     const auto& w = *scratch;
     const int nl = w.stages[0];
     const int nr = w.stages[1];
+    ChannelControls left { lfo[0], lfoValue[0], depth[0], feedback[0], w.codes[0], w.inverted[0], sampleRate };
+    ChannelControls right { lfo[1], lfoValue[1], depth[1], feedback[1], w.codes[1], w.inverted[1], sampleRate };
 
     for (int i = begin; i < end; ++i)
     {
         const auto m = (size_t) (2 * i);
-        const StageCoefficients kl { w.even[m], w.oddCoefficients[m], w.feedback[m] };
-        const StageCoefficients kr { w.even[m + 1], w.oddCoefficients[m + 1], w.feedback[m + 1] };
+        const auto kl = left.nextCoefficients();
+        const auto kr = right.nextCoefficients();
 
-        float xl = lastOut[0] * kl.feedback + w.input[m];
-        float xr = lastOut[1] * kr.feedback + w.input[m + 1];
+        float xl = lastOut[0] * w.feedback[m] + w.input[m];
+        float xr = lastOut[1] * w.feedback[m + 1] + w.input[m + 1];
         runStagesBoth (stage[0], nl, xl, kl, stage[1], nr, xr, kr);
 
         data[0][start + i] = finishSample (0, xl);
@@ -575,6 +614,7 @@ void PhaserEngine::runWithFeedbackBoth (float* const* data, int start, int begin
 void PhaserEngine::runFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept
 {
     auto& w = *scratch;
+    computeCoefficients (channels, begin, end, channel);
     const auto offset = (size_t) (begin * channels + std::max (channel, 0));
 
     const ChainKernels::Stretch stretch { w.input.data() + offset, w.even.data() + offset,

@@ -106,7 +106,8 @@ private:
     float finishSample (int channel, float lastStageOutput) noexcept;
 
     void processPerSample (float* const* data, int channels, int numSamples) noexcept;
-    void computeControls (float* const* data, int channels, int start, int length) noexcept;
+    void startPiece (float* const* data, int channels, int start, int length) noexcept;
+    void computeCoefficients (int channels, int begin, int end, int channel) noexcept;
     void runChains (float* const* data, int channels, int start, int length) noexcept;
     void runWithFeedback (float* const* data, int channels, int start, int begin, int end, int channel) noexcept;
     void runWithFeedbackBoth (float* const* data, int start, int begin, int end) noexcept;
