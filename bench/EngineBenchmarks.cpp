@@ -78,6 +78,7 @@ void engineCases (benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE (PhaserEngineProcess, automatic, Path::automatic)->Apply (engineCases);
 BENCHMARK_CAPTURE (PhaserEngineProcess, perSample, Path::perSample)->Apply (engineCases);
+BENCHMARK_CAPTURE (PhaserEngineProcess, avx512, Path::avx512)->Apply (engineCases);
 BENCHMARK_CAPTURE (PhaserEngineProcess, avx2, Path::avx2)->Apply (engineCases);
 BENCHMARK_CAPTURE (PhaserEngineProcess, sse2, Path::sse2)->Apply (engineCases);
 BENCHMARK_CAPTURE (PhaserEngineProcess, scalar, Path::scalar)->Apply (engineCases);

@@ -10,8 +10,9 @@
 // with every value computed by the same IEEE operations in the same order as
 // the sample-by-sample loop, so results are identical to the bit.
 //
-// Three builds of the same kernels: plain C++ for any processor, SSE2 (the
-// x86-64 baseline) and AVX2 (chosen at run time where the processor has it).
+// Four builds of the same kernels: plain C++ for any processor, SSE2 (the
+// x86-64 baseline), and AVX2 and AVX-512 (chosen at run time where the
+// processor has them).
 // None of them allocates; the caller provides the work memory.
 namespace ChainKernels
 {
@@ -21,8 +22,10 @@ constexpr int maxStages = 32;
 // pieces of this length.
 constexpr int maxLength = 512;
 
-// Work memory one call needs, in floats (aligned to 64 bytes).
-constexpr int workFloats = 2 * (maxLength + maxStages) * 8 + 4 * 16 * 8;
+// Work memory one call needs, in floats (aligned to 64 bytes): for each
+// channel a copy of the register holding its last stage at every step, and
+// a ring of coefficient rows; registers of up to 16 floats.
+constexpr int workFloats = 2 * (maxLength + maxStages) * 16 + 4 * 16 * 16;
 
 // Arrays hold the channels of a stretch interleaved: channel c of sample i
 // at [i * stride + c].
@@ -68,6 +71,7 @@ struct Set
 const Set* scalarSet() noexcept;
 const Set* sse2Set() noexcept;
 const Set* avx2Set() noexcept;
+const Set* avx512Set() noexcept;
 
 // Each build's table, defined in its own translation unit; null where the
 // build is not compiled in. Data only, so reading them runs no code of an
@@ -75,4 +79,5 @@ const Set* avx2Set() noexcept;
 extern const Set* const scalarBuild;
 extern const Set* const sse2Build;
 extern const Set* const avx2Build;
+extern const Set* const avx512Build;
 } // namespace ChainKernels

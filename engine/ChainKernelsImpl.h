@@ -310,7 +310,7 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
 }
 
 // The fewest registers (an even number) that hold the longest chain.
-template <typename P>
+template <typename P, int R = 2>
 void runChannels (const Stretch& stretch, const Channel* const* channels, float* work)
 {
     int longest = 0;
@@ -318,15 +318,16 @@ void runChannels (const Stretch& stretch, const Channel* const* channels, float*
     for (int c = 0; c < P::channels; ++c)
         longest = longest > channels[c]->count ? longest : channels[c]->count;
 
-    const int slotsPerPair = 2 * P::slots;
-
-    switch ((longest + slotsPerPair - 1) / slotsPerPair)
+    if constexpr ((R + 2) * P::slots <= ChainKernels::maxStages)
     {
-        case 1:  runPipeline<P, 2> (stretch, channels, work); break;
-        case 2:  runPipeline<P, 4> (stretch, channels, work); break;
-        case 3:  runPipeline<P, 6> (stretch, channels, work); break;
-        default: runPipeline<P, 8> (stretch, channels, work); break;
+        if (longest > R * P::slots)
+        {
+            runChannels<P, R + 2> (stretch, channels, work);
+            return;
+        }
     }
+
+    runPipeline<P, R> (stretch, channels, work);
 }
 
 template <typename Both>

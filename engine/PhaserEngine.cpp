@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 namespace
 {
@@ -68,6 +67,7 @@ const ChainKernels::Set* kernelsFor (PhaserEngine::ChainPath path) noexcept
         case Path::scalar:    return ChainKernels::scalarSet();
         case Path::sse2:      return ChainKernels::sse2Set();
         case Path::avx2:      return ChainKernels::avx2Set();
+        case Path::avx512:    return ChainKernels::avx512Set();
         case Path::automatic: break;
     }
 
@@ -79,11 +79,20 @@ const ChainKernels::Set* kernelsFor (PhaserEngine::ChainPath path) noexcept
 
     return ChainKernels::scalarSet();
 }
+
+// The automatic choice for long chains. Below this many stages the pipeline
+// waits on each stage's own recursion, not on the work per step, and the
+// 16-lane registers only add their longer shuffles.
+constexpr int widestFromStages = 17;
+
+const ChainKernels::Set* longChainKernelsFor (PhaserEngine::ChainPath path) noexcept
+{
+    return path == PhaserEngine::ChainPath::automatic ? ChainKernels::avx512Set() : nullptr;
+}
 } // namespace
 
-// The values one piece of a block needs between computing the controls and
-// running the chains, channels interleaved: channel c of sample i at
-// [i * channels + c].
+// The values of one piece of a block on their way from the controls to the
+// chains, channels interleaved: channel c of sample i at [i * channels + c].
 struct PhaserEngine::Scratch
 {
     static constexpr int length = ChainKernels::maxLength;
@@ -112,6 +121,7 @@ PhaserEngine::PhaserEngine()
     syncBpmCache.fill (syncBpmSentinel);
     syncMultiplierCache.fill (syncMultiplierSentinel);
     kernels = kernelsFor (chainPath);
+    longChainKernels = longChainKernelsFor (chainPath);
 }
 
 PhaserEngine::~PhaserEngine() = default;
@@ -128,6 +138,7 @@ bool PhaserEngine::setChainPath (ChainPath path) noexcept
 
     chainPath = path;
     kernels = kernelsFor (path);
+    longChainKernels = longChainKernelsFor (path);
     return true;
 }
 
@@ -443,49 +454,47 @@ void PhaserEngine::computeCoefficients (int channels, int begin, int end, int ch
     const int last = channel < 0 ? channels - 1 : channel;
     const int length = end - begin;
 
-    // The LFO values go where the frequencies will be, then are smoothed and
-    // mapped in place.
-    for (int c = first; c <= last; ++c)
+    // One sample of one channel: LFO, smoothing, frequencies and depth.
+    auto sweep = [&] (TarnwickHexwyn::Lfo::Run& run, LinearRamp& smoothing, int c, int i) __attribute__ ((always_inline))
     {
-        const auto m = (size_t) (begin * channels + c);
-        lfo[(size_t) c].getNextValues (w.codes[(size_t) c], w.frequency.data() + m, length, channels);
-        depth[(size_t) c].getNextValues (w.depth.data() + m, length, channels);
+        const auto m = (size_t) (i * channels + c);
+        smoothing.setTarget (run.next());
+        const float s = smoothing.getNextValue();
+        w.frequency[m] = ChannelControls::sweepFrequency (s);
+
+        if (w.inverted[(size_t) c])
+            w.invertedFrequency[m] = ChannelControls::invertedSweepFrequency (s);
+
+        w.depth[m] = depth[(size_t) c].getNextValue();
+    };
+
+    // Local copies of the running state stay in registers. With both
+    // channels in one loop each channel's smoothing, a chain through a
+    // division, and the LFO steps fill each other's waiting time.
+    if (first == last)
+    {
+        TarnwickHexwyn::Lfo::Run run (lfo[(size_t) first], w.codes[(size_t) first]);
+        LinearRamp smoothing = lfoValue[(size_t) first];
+
+        for (int i = begin; i < end; ++i)
+            sweep (run, smoothing, first, i);
+
+        lfoValue[(size_t) first] = smoothing;
     }
-
-    auto smooth = [&] (auto channelCount)
+    else
     {
-        constexpr int C = decltype (channelCount)::value;
-        LinearRamp ramps[C];
-        bool inverted[C];
-
-        for (int c = 0; c < C; ++c)
-        {
-            ramps[c] = lfoValue[(size_t) (first + c)];
-            inverted[c] = w.inverted[(size_t) (first + c)];
-        }
+        TarnwickHexwyn::Lfo::Run leftRun (lfo[0], w.codes[0]), rightRun (lfo[1], w.codes[1]);
+        LinearRamp left = lfoValue[0], right = lfoValue[1];
 
         for (int i = begin; i < end; ++i)
         {
-            for (int c = 0; c < C; ++c)
-            {
-                const auto m = (size_t) (i * channels + first + c);
-                ramps[c].setTarget (w.frequency[m]);
-                const float s = ramps[c].getNextValue();
-                w.frequency[m] = ChannelControls::sweepFrequency (s);
-
-                if (inverted[c])
-                    w.invertedFrequency[m] = ChannelControls::invertedSweepFrequency (s);
-            }
+            sweep (leftRun, left, 0, i);
+            sweep (rightRun, right, 1, i);
         }
 
-        for (int c = 0; c < C; ++c)
-            lfoValue[(size_t) (first + c)] = ramps[c];
-    };
-
-    if (first == last)
-        smooth (std::integral_constant<int, 1>());
-    else
-        smooth (std::integral_constant<int, 2>());
+        lfoValue[0] = left;
+        lfoValue[1] = right;
+    }
 
     const bool both = first != last || channels == 1;
     const int offset = begin * channels + (both ? 0 : first);
@@ -609,6 +618,11 @@ void PhaserEngine::runWithFeedbackBoth (float* const* data, int start, int begin
     }
 }
 
+const ChainKernels::Set* PhaserEngine::chainKernelsFor (int stages) const noexcept
+{
+    return longChainKernels != nullptr && stages >= widestFromStages ? longChainKernels : kernels;
+}
+
 // Samples begin..end of the piece without feedback, on the pipeline: one
 // channel, or both when channel is -1.
 void PhaserEngine::runFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept
@@ -628,13 +642,14 @@ void PhaserEngine::runFeedForward (float* const* data, int channels, int start, 
 
     if (channel < 0)
     {
-        kernels->runBoth (stretch, chainOf (0), chainOf (1), w.work.data());
+        const int longest = std::max (w.stages[0], w.stages[1]);
+        chainKernelsFor (longest)->runBoth (stretch, chainOf (0), chainOf (1), w.work.data());
         finishFeedForward (data, channels, start, begin, end, 0);
         finishFeedForward (data, channels, start, begin, end, 1);
     }
     else
     {
-        kernels->runOne (stretch, chainOf (channel), w.work.data());
+        chainKernelsFor (w.stages[(size_t) channel])->runOne (stretch, chainOf (channel), w.work.data());
         finishFeedForward (data, channels, start, begin, end, channel);
     }
 }
@@ -658,7 +673,7 @@ void PhaserEngine::finishFeedForward (float* const* data, int channels, int star
         if (bad == count)
         {
             // The pipeline fed stage 0 the plain sample; the sample loop adds
-            // lastOut × 0 to it, which can change the sign of a zero, and
+            // lastOut x 0 to it, which can change the sign of a zero, and
             // keeps the sum as stage 0's input memory.
             const auto last = (size_t) ((end - 1) * channels + channel);
             const float previous = count > 1 ? out[end - 2] : before;
@@ -678,6 +693,6 @@ void PhaserEngine::finishFeedForward (float* const* data, int channels, int star
         const ChainKernels::Stretch rest { w.input.data() + offset, w.even.data() + offset,
                                            w.oddCoefficients + offset, channels, end - begin };
         const ChainKernels::Channel chain { stage[c].data(), w.stages[c], w.chainOutput[c].data() + begin };
-        kernels->runOne (rest, chain, w.work.data());
+        chainKernelsFor (w.stages[c])->runOne (rest, chain, w.work.data());
     }
 }

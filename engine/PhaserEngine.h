@@ -42,11 +42,12 @@ public:
     // result to the bit.
     enum class ChainPath
     {
-        automatic,   // the fastest pipeline this processor runs
+        automatic,   // the fastest pipelines this processor runs
         perSample,   // no pipeline: the plain loop, for comparison
         scalar,      // the pipeline in plain C++, as on other processors
         sse2,
-        avx2
+        avx2,
+        avx512
     };
 
     PhaserEngine();
@@ -113,6 +114,7 @@ private:
     void runWithFeedbackBoth (float* const* data, int start, int begin, int end) noexcept;
     void runFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept;
     void finishFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept;
+    const ChainKernels::Set* chainKernelsFor (int stages) const noexcept;
 
     std::array<RelaxedAtomic<int>, numChannels> stageCount { 16, 16 };
     std::array<RelaxedAtomic<float>, numChannels> phaseSetting { 0.0f, 0.0f };
@@ -130,6 +132,7 @@ private:
     double sampleRate = 44100.0;
 
     ChainPath chainPath = ChainPath::automatic;
-    const ChainKernels::Set* kernels = nullptr;   // null: the per-sample path
+    const ChainKernels::Set* kernels = nullptr;            // null: the per-sample path
+    const ChainKernels::Set* longChainKernels = nullptr;   // where wider registers pay
     std::unique_ptr<Scratch> scratch;             // the pipeline's per-block values
 };

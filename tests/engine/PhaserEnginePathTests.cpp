@@ -1,6 +1,6 @@
 // The chain paths against each other and against the reference model, to
-// the bit: every pipelined build (plain C++, SSE2, AVX2 where the processor
-// has it, and the automatic choice) must give the output and leave the state
+// the bit: every pipelined build (plain C++, SSE2, AVX2 and AVX-512 where the
+// processor has them, and the automatic choice) must give the output and leave the state
 // of the sample-by-sample loop, whatever the settings and block lengths, and
 // wherever the feedback reaches or leaves 0.
 
@@ -29,7 +29,8 @@ std::vector<NamedPath> pipelinedPaths()
     std::vector<NamedPath> paths;
 
     for (auto p : { NamedPath { Path::scalar, "scalar" }, NamedPath { Path::sse2, "sse2" },
-                    NamedPath { Path::avx2, "avx2" }, NamedPath { Path::automatic, "automatic" } })
+                    NamedPath { Path::avx2, "avx2" }, NamedPath { Path::avx512, "avx512" },
+                    NamedPath { Path::automatic, "automatic" } })
         if (PhaserEngine::isAvailable (p.path))
             paths.push_back (p);
 
