@@ -111,14 +111,16 @@ std::vector<float> inputFor (const Case& c, int seed, const std::vector<std::pai
     return signal;
 }
 
-Outcome runEngine (const Case& c, Path path)
+// Runs a case's script through the engine and the model, settings applied
+// to both; processBlock (outcome, start, length) processes one block of one
+// of them and returns the state it leaves.
+template <typename ProcessBlock>
+Outcome runScript (const Case& c, PhaserEngine& engine, reference::Phaser& model, ProcessBlock&& processBlock)
 {
-    PhaserEngine engine;
-    reference::Phaser unused;
-    EXPECT_TRUE (engine.setChainPath (path));
     engine.prepare (c.sampleRate);
-    apply (engine, unused, 0, c.left);
-    apply (engine, unused, 1, c.right);
+    model.prepare (c.sampleRate);
+    apply (engine, model, 0, c.left);
+    apply (engine, model, 1, c.right);
 
     Outcome out { inputFor (c, 1, c.leftSamples), inputFor (c, 2, c.rightSamples), {} };
 
@@ -126,37 +128,38 @@ Outcome runEngine (const Case& c, Path path)
     {
         for (const auto& change : c.changes)
             if (change.beforeBlock == block)
-                change.apply (engine, unused);
+                change.apply (engine, model);
 
         const int n = std::min (c.blockLengths[(size_t) block % c.blockLengths.size()], c.length - start);
-        float* channels[] = { out.left.data() + start, out.right.data() + start };
-        juce::AudioBuffer<float> buffer (channels, c.channels, n);
-        engine.process (buffer);
-        out.states.push_back (stateOf (engine));
+        out.states.push_back (processBlock (out, start, n));
         start += n;
     }
 
     return out;
 }
 
+Outcome runEngine (const Case& c, Path path)
+{
+    PhaserEngine engine;
+    reference::Phaser unused;
+    EXPECT_TRUE (engine.setChainPath (path));
+
+    return runScript (c, engine, unused, [&] (Outcome& out, int start, int n)
+    {
+        float* channels[] = { out.left.data() + start, out.right.data() + start };
+        juce::AudioBuffer<float> buffer (channels, c.channels, n);
+        engine.process (buffer);
+        return stateOf (engine);
+    });
+}
+
 Outcome runModel (const Case& c)
 {
-    reference::Phaser model;
     PhaserEngine unused;
-    model.prepare (c.sampleRate);
-    apply (unused, model, 0, c.left);
-    apply (unused, model, 1, c.right);
+    reference::Phaser model;
 
-    Outcome out { inputFor (c, 1, c.leftSamples), inputFor (c, 2, c.rightSamples), {} };
-
-    for (int start = 0, block = 0; start < c.length; ++block)
+    return runScript (c, unused, model, [&] (Outcome& out, int start, int n)
     {
-        for (const auto& change : c.changes)
-            if (change.beforeBlock == block)
-                change.apply (unused, model);
-
-        const int n = std::min (c.blockLengths[(size_t) block % c.blockLengths.size()], c.length - start);
-
         for (int ch = 0; ch < c.channels; ++ch)
         {
             auto& samples = ch == 0 ? out.left : out.right;
@@ -165,11 +168,8 @@ Outcome runModel (const Case& c)
                 samples[(size_t) i] = model.channel[ch].process (samples[(size_t) i], model.sampleRate);
         }
 
-        out.states.push_back (stateOf (model));
-        start += n;
-    }
-
-    return out;
+        return stateOf (model);
+    });
 }
 
 void expectSameOutcome (const Outcome& actual, const Outcome& expected, int channels, const std::string& what)
