@@ -2,10 +2,10 @@
 
 // The chain kernels, written once over a "pack": a few stages of one or two
 // channels side by side, as one vector register or plain floats. Each build
-// (ChainKernelsScalar.cpp, ...Sse2.cpp, ...Avx2.cpp) supplies its packs and
-// instantiates these templates. Everything here has internal linkage, so no
-// build's code can stand in for another's at link time; for the same reason
-// it calls nothing from the standard library.
+// (ChainKernelsScalar.cpp, ...Sse2.cpp, ...Avx2.cpp, ...Avx512.cpp) supplies
+// its packs and instantiates these templates. Everything here has internal
+// linkage, so no build's code can stand in for another's at link time; for
+// the same reason it takes nothing from the standard library but types.
 //
 // A pack type P provides:
 //   channels, slots, width       channels, stages per channel, floats in memory

@@ -25,7 +25,9 @@ namespace ChainKernels { struct Set; }
 // any thread store while process() may be running; a new depth or feedback
 // target and a phase reset are handed over and take effect before the next
 // sample. So whenever settings change between blocks, the result is the one
-// of changing them with the audio thread at rest.
+// of changing them with the audio thread at rest. The pipelined paths read
+// stage count, waveform and invert switch once per piece of up to 512
+// samples.
 class PhaserEngine
 {
 public:
