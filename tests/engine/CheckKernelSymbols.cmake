@@ -1,8 +1,9 @@
 # Checks that the chain kernels built for an instruction set a processor may
 # lack share no code with the rest of the program: such an object may define
-# nothing global but its table pointer. A shared inline function (from a
-# standard header, say) would be emitted there as a weak symbol, and the
-# linker could hand that AVX build of it to code that runs on any processor.
+# no global code. A shared inline function (from a standard header, say)
+# would be emitted there as a weak symbol, and the linker could hand that AVX
+# build of it to code that runs on any processor. (Global data, such as the
+# table pointer or a sanitizer's references, runs nothing.)
 #   cmake -DNM=<nm> -DOBJECTS=<objects;...> -P CheckKernelSymbols.cmake
 
 set(checked 0)
@@ -21,9 +22,9 @@ foreach(object ${OBJECTS})
     string(REPLACE "\n" ";" lines "${symbols}")
 
     foreach(line ${lines})
-        # Upper-case kinds are global; weak ones are W and V.
-        if(line MATCHES "^[0-9a-f]* [A-Z] (.*)$" AND NOT CMAKE_MATCH_1 MATCHES "^ChainKernels::avx[0-9]*Build$")
-            message(FATAL_ERROR "${object} defines a global symbol: ${line}")
+        # Global code: T, weak code: W, indirect functions: i.
+        if(line MATCHES "^[0-9a-f]* [TWi] ")
+            message(FATAL_ERROR "${object} defines global code: ${line}")
         endif()
     endforeach()
 
@@ -34,4 +35,4 @@ if(checked EQUAL 0)
     message(FATAL_ERROR "no wide kernel objects among ${OBJECTS}")
 endif()
 
-message(STATUS "${checked} wide kernel objects define only their tables.")
+message(STATUS "${checked} wide kernel objects define no global code.")
