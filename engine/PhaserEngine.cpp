@@ -351,8 +351,28 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
     for (int start = 0; start < numSamples;)
     {
         const int length = std::min (numSamples - start, Scratch::length);
-        startPiece (data, channelsPresent, start, length);
-        runChains (data, channelsPresent, start, length);
+
+        // Feedback settled on a value other than 0 in every channel leaves
+        // nothing for the pipeline: the sample loop runs as it always did.
+        bool feedbackThroughout = true;
+
+        for (int c = 0; c < channelsPresent; ++c)
+        {
+            const auto& amount = feedback[(size_t) c];
+            feedbackThroughout = feedbackThroughout && amount.isSettled() && amount.getRamp().getTarget() != 0.0f;
+        }
+
+        if (feedbackThroughout)
+        {
+            float* piece[numChannels] = { data[0] + start, channelsPresent > 1 ? data[1] + start : nullptr };
+            processPerSample (piece, channelsPresent, length);
+        }
+        else
+        {
+            startPiece (data, channelsPresent, start, length);
+            runChains (data, channelsPresent, start, length);
+        }
+
         start += length;
     }
 }

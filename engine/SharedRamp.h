@@ -61,6 +61,13 @@ public:
         ramp = running;
     }
 
+    // Audio thread: true when every value from now on is the target, until
+    // another target is set.
+    bool isSettled() const noexcept
+    {
+        return ramp.getCountdown() == 0 && ! requested.isPending();
+    }
+
     // The audio thread's side, for tests and displays that read it between
     // blocks.
     const LinearRamp& getRamp() const noexcept   { return ramp; }
