@@ -60,9 +60,9 @@ void PhaserEngineProcess (benchmark::State& state, Path path)
     }
 
     reportRealTime (state, blockSize, sampleRate);
-    state.counters["ns/stage-sample"] = benchmark::Counter (2.0 * blockSize * stages * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                            benchmark::Counter::kIs1000) ;
+    // Seconds per stage per channel sample (shown with its SI prefix: 338p is 0.338 ns).
+    state.counters["per_stage_sample"] = benchmark::Counter (2.0 * blockSize * stages * (double) state.iterations(),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void engineCases (benchmark::internal::Benchmark* b)
