@@ -16,22 +16,41 @@ void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
             buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
 }
 
-// Stereo engine at 48 kHz on 512-sample blocks, at default-like settings.
-void PhaserEngineProcess (benchmark::State& state)
+using Path = PhaserEngine::ChainPath;
+
+// Stereo engine at 48 kHz on 512-sample blocks, at default-like settings,
+// on the chain path given. Feedback in percent; at 0 the default's exact 0,
+// where the stages run as a pipeline (perSample measures the loop without
+// one in the same run).
+void PhaserEngineProcess (benchmark::State& state, Path path)
 {
     const int stages = (int) state.range (0);
 
     PhaserEngine engine;
+
+    if (! engine.setChainPath (path))
+    {
+        state.SkipWithError ("this processor lacks the path");
+        return;
+    }
+
     engine.prepare (sampleRate);
     engine.setStages (stages, Side::both);
     engine.setDepth (Side::both, 0.70710677f);
-    engine.setFeedback (Side::both, 0.4f);
+    engine.setFeedback (Side::both, (float) state.range (2) / 100.0f);
     engine.setRate (Side::both, 0.5f);
     engine.setInvert ((bool) state.range (1), Side::left);
 
     juce::Random random (42);
     juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
     fillNoise (input, random);
+
+    // Past the feedback ramp's first glide.
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.makeCopyOf (input, true);
+        engine.process (buffer);
+    }
 
     for (auto _ : state)
     {
@@ -41,10 +60,28 @@ void PhaserEngineProcess (benchmark::State& state)
     }
 
     reportRealTime (state, blockSize, sampleRate);
+    // Seconds per stage per channel sample (shown with its SI prefix: 338p is 0.338 ns).
+    state.counters["per_stage_sample"] = benchmark::Counter (2.0 * blockSize * stages * (double) state.iterations(),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK (PhaserEngineProcess)->ArgNames ({ "stages", "invert" })
-    ->Args ({ 1, 0 })->Args ({ 16, 0 })->Args ({ 32, 0 })->Args ({ 32, 1 });
+void engineCases (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "stages", "invert", "feedback" });
+
+    for (int stages : { 1, 16, 32 })
+        for (int feedback : { 0, 40 })
+            b->Args ({ stages, 0, feedback });
+
+    b->Args ({ 32, 1, 0 })->Args ({ 32, 1, 40 });
+}
+
+BENCHMARK_CAPTURE (PhaserEngineProcess, automatic, Path::automatic)->Apply (engineCases);
+BENCHMARK_CAPTURE (PhaserEngineProcess, perSample, Path::perSample)->Apply (engineCases);
+BENCHMARK_CAPTURE (PhaserEngineProcess, avx512, Path::avx512)->Apply (engineCases);
+BENCHMARK_CAPTURE (PhaserEngineProcess, avx2, Path::avx2)->Apply (engineCases);
+BENCHMARK_CAPTURE (PhaserEngineProcess, sse2, Path::sse2)->Apply (engineCases);
+BENCHMARK_CAPTURE (PhaserEngineProcess, scalar, Path::scalar)->Apply (engineCases);
 
 // The bare dependent chain the engine cannot avoid: per channel, 32 allpass
 // stages with the denormal guard, feedback and clipper, fixed coefficients,

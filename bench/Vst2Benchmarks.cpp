@@ -52,6 +52,16 @@ void setStages (juce::AudioProcessor& processor, float value)
     processor.getParameters()[11]->setValue (value);
 }
 
+// Argument 1: 1 for the engines' automatic chain paths, 0 for the sample
+// loop without the pipeline, measured in the same run for comparison.
+void setChainPaths (juce::AudioProcessor& processor, benchmark::State& state)
+{
+    auto& quorlin = dynamic_cast<QuorlinAudioProcessor&> (processor);
+    const auto path = state.range (1) != 0 ? PhaserEngine::ChainPath::automatic : PhaserEngine::ChainPath::perSample;
+    quorlin.linkedEngine.setChainPath (path);
+    quorlin.separateEngine.setChainPath (path);
+}
+
 // The processor's own block path, as in the processor benchmarks.
 void ProcessorDirect (benchmark::State& state)
 {
@@ -60,6 +70,7 @@ void ProcessorDirect (benchmark::State& state)
     playHead.set (false, 0.0, 120.0);
     processor.setPlayHead (&playHead);
     setStages (processor, (float) state.range (0) / 100.0f);
+    setChainPaths (processor, state);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -84,6 +95,7 @@ void Vst2ProcessReplacing (benchmark::State& state)
     auto* wrapper = new JuceVSTWrapper (benchmarkHost, std::make_unique<QuorlinAudioProcessor>());
     AEffect* effect = wrapper->getAeffect();
     setStages (wrapper->getProcessor(), (float) state.range (0) / 100.0f);
+    setChainPaths (wrapper->getProcessor(), state);
     effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
     effect->dispatcher (effect, effSetBlockSize, 0, blockSize, nullptr, 0.0f);
     effect->dispatcher (effect, effMainsChanged, 0, 1, nullptr, 0.0f);
@@ -103,6 +115,15 @@ void Vst2ProcessReplacing (benchmark::State& state)
 }
 
 // Stages 0.5 is the default (16 stages), 1.0 the most (32).
-BENCHMARK (ProcessorDirect)->ArgName ("stagesPercent")->Arg (50)->Arg (100);
-BENCHMARK (Vst2ProcessReplacing)->ArgName ("stagesPercent")->Arg (50)->Arg (100);
+void vst2Cases (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "stagesPercent", "pipeline" });
+
+    for (int stages : { 50, 100 })
+        for (int pipeline : { 1, 0 })
+            b->Args ({ stages, pipeline });
+}
+
+BENCHMARK (ProcessorDirect)->Apply (vst2Cases);
+BENCHMARK (Vst2ProcessReplacing)->Apply (vst2Cases);
 } // namespace

@@ -70,74 +70,14 @@ void Lfo::buildRandomTable() noexcept
         randomTable[(size_t) i] = second;
 }
 
-void Lfo::takePhaseReset() noexcept
-{
-    float resetTo;
-
-    if (pendingPhase.take (resetTo))
-        phase = resetTo;
-}
-
 float Lfo::getNextValue (int code) noexcept
 {
-    takePhaseReset();
-
-    if (phase >= tableLength)
-    {
-        phase -= tableLength;
-
-        // Two new random levels each cycle, but only while that shape plays.
-        if (code == randomCode)
-            buildRandomTable();
-    }
-
-    // One subtraction covers every sane rate; a huge or non-finite increment
-    // or phase offset must still never read outside the table.
-    if (! (phase >= 0.0f && phase < tableLength))
-    {
-        phase = std::isfinite (phase) ? std::fmod (phase, tableLength) : 0.0f;
-
-        if (phase < 0.0f)
-            phase += tableLength;
-
-        if (! (phase >= 0.0f && phase < tableLength))
-            phase = 0.0f;
-    }
-
-    const int i = (int) std::floor (phase);
-    const float fr = phase - (float) i;
-
-    phase = phase + increment;
-
-    const auto interpolate = [i, fr] (const Table& table) noexcept
-    {
-        return fr * table[(size_t) i + 1] + (1.0f - fr) * table[(size_t) i];
-    };
-
-    float v;
-
-    switch (code)
-    {
-        case sineCode:     v = interpolate (sine); break;
-        case triangleCode: v = interpolate (triangle); break;
-        case rampUpCode:   v = interpolate (ramp); break;
-        case squareCode:   v = interpolate (square); break;
-        case randomCode:   v = randomTable[(size_t) i]; break;
-        case rampDownCode: v = -interpolate (ramp); break;
-        default:           v = lastValue; break;
-    }
-
-    lastValue = v;
-
-    const float g = fade.getNextValue();
-
-    // Once the fade has climbed the blend below gives exactly this: the
-    // phase setting is finite, so its share is a zero that adds nothing.
-    if (g == 1.0f)
-        return (float) ((double) (v + 1.0f) * 0.5);
-
-    // Blends from the phase setting into the wave while the fade climbs.
-    return (float) ((double) ((1.0f - g) * phaseValue) + ((double) (v + 1.0f) * 0.5) * (double) g);
+    Running state { phase, lastValue, fade };
+    const float value = nextValue<false> (code, state);
+    phase = state.phase;
+    lastValue = state.lastValue;
+    fade = state.fade;
+    return value;
 }
 
 void Lfo::applyRate (float hz) noexcept

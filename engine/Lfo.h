@@ -5,6 +5,7 @@
 #include "RelaxedAtomic.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace juce { class Random; }
@@ -45,6 +46,8 @@ public:
     // Audio thread.
     float getNextValue (int code) noexcept;
 
+    class Run;
+
     // Any thread (parameter changes) or the audio thread (tempo sync).
     void setRate (float hz) noexcept;
     void setSyncedRate (float bpm, float multiplier) noexcept;
@@ -79,7 +82,16 @@ public:
 private:
     void applyRate (float hz) noexcept;
 
-    void takePhaseReset() noexcept;
+    // The audio thread's running state, copied out for a run of values so
+    // that it stays in registers.
+    struct Running
+    {
+        float phase;
+        float lastValue;
+        LinearRamp fade;
+    };
+
+    template <bool faded> float nextValue (int code, Running& state) noexcept;
 
     float phase = 0.0f;
     float lastValue = 0.0f;
@@ -94,5 +106,116 @@ private:
     Table sine {}, triangle {}, ramp {}, square {}, randomTable {};
     std::unique_ptr<juce::Random> random;
 };
+
+// Audio thread: a run of values, as successive getNextValue calls would give
+// them, with the running state held by the caller's loop so that it stays in
+// registers there. The state goes back to the LFO when the run ends.
+class Lfo::Run
+{
+public:
+    Run (Lfo& owner, int waveformCode) noexcept
+        : lfo (owner), code (waveformCode), state { owner.phase, owner.lastValue, owner.fade }
+    {
+        // Once the fade has landed on 1 every later value of it is 1; it
+        // lands (current set to target) on its next value, taken here.
+        faded = state.fade.getCountdown() == 0 && state.fade.getTarget() == 1.0f;
+
+        if (faded)
+            state.fade.getNextValue();
+    }
+
+    ~Run()
+    {
+        lfo.phase = state.phase;
+        lfo.lastValue = state.lastValue;
+        lfo.fade = state.fade;
+    }
+
+    Run (const Run&) = delete;
+    Run& operator= (const Run&) = delete;
+
+    __attribute__ ((always_inline)) float next() noexcept
+    {
+        return faded ? lfo.nextValue<true> (code, state) : lfo.nextValue<false> (code, state);
+    }
+
+private:
+    Lfo& lfo;
+    const int code;
+    Running state;
+    bool faded;
+};
+
+// One value. Inline for runs of values, which keep the state in registers;
+// everything else is read as the single-value path reads it.
+template <bool faded>
+inline __attribute__ ((always_inline)) float Lfo::nextValue (int code, Running& state) noexcept
+{
+    float& phase = state.phase;
+    float resetTo;
+
+    if (pendingPhase.take (resetTo))
+        phase = resetTo;
+
+    if (phase >= tableLength)
+    {
+        phase -= tableLength;
+
+        // Two new random levels each cycle, but only while that shape plays.
+        if (code == randomCode)
+            buildRandomTable();
+    }
+
+    // One subtraction covers every sane rate; a huge or non-finite increment
+    // or phase offset must still never read outside the table.
+    if (! (phase >= 0.0f && phase < tableLength))
+    {
+        phase = std::isfinite (phase) ? std::fmod (phase, tableLength) : 0.0f;
+
+        if (phase < 0.0f)
+            phase += tableLength;
+
+        if (! (phase >= 0.0f && phase < tableLength))
+            phase = 0.0f;
+    }
+
+    // The phase lies in [0, 256): truncation is the floor.
+    const int i = (int) phase;
+    const float fr = phase - (float) i;
+
+    phase = phase + increment;
+
+    const auto interpolate = [i, fr] (const Table& table) noexcept
+    {
+        return fr * table[(size_t) i + 1] + (1.0f - fr) * table[(size_t) i];
+    };
+
+    float v;
+
+    switch (code)
+    {
+        case sineCode:     v = interpolate (sine); break;
+        case triangleCode: v = interpolate (triangle); break;
+        case rampUpCode:   v = interpolate (ramp); break;
+        case squareCode:   v = interpolate (square); break;
+        case randomCode:   v = randomTable[(size_t) i]; break;
+        case rampDownCode: v = -interpolate (ramp); break;
+        default:           v = state.lastValue; break;
+    }
+
+    state.lastValue = v;
+
+    // A fade that has landed on 1 gives 1 for good: the caller has checked.
+    const float g = faded ? 1.0f : state.fade.getNextValue();
+
+    // Once the fade has climbed the blend below gives exactly this: the
+    // phase setting is finite, so its share is a zero that adds nothing.
+    if (g == 1.0f)
+        return (float) ((double) (v + 1.0f) * 0.5);
+
+    // Blends from the phase setting into the wave while the fade climbs.
+    return (float) ((double) ((1.0f - g) * phaseValue) + ((double) (v + 1.0f) * 0.5) * (double) g);
+}
+
 
 } // namespace TarnwickHexwyn

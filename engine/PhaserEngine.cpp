@@ -1,4 +1,6 @@
 #include "PhaserEngine.h"
+#include "ChainArithmetic.h"
+#include "ChainKernels.h"
 #include "DspHelpers.h"
 
 #include <algorithm>
@@ -21,17 +23,123 @@ struct StageCoefficients
     float feedback;
 };
 
-inline float stageCoefficient (const StageCoefficients& k, int index) noexcept
+using StageArray = std::array<AllpassStage, PhaserEngine::maxStages>;
+
+// One sample of one channel through its first n stages.
+inline float runStages (StageArray& stages, int n, float x, float even, float odd) noexcept
 {
-    return (index & 1) != 0 ? k.odd : k.even;
+    for (int s = 0; s < n; ++s)
+        x = stages[(size_t) s].process (x, (s & 1) != 0 ? odd : even);
+
+    return x;
+}
+
+// One sample of each channel. Each channel is one long dependent chain (with
+// feedback every sample waits for the previous output), so running the two
+// side by side roughly doubles the throughput; the results are those of one
+// channel after the other.
+inline void runStagesBoth (StageArray& left, int nl, float& xl, const StageCoefficients& kl,
+                           StageArray& right, int nr, float& xr, const StageCoefficients& kr) noexcept
+{
+    const int common = std::min (nl, nr);
+
+    int s = 0;
+    for (; s < common; ++s)
+    {
+        xl = left[(size_t) s].process (xl, (s & 1) != 0 ? kl.odd : kl.even);
+        xr = right[(size_t) s].process (xr, (s & 1) != 0 ? kr.odd : kr.even);
+    }
+
+    for (int t = s; t < nl; ++t)
+        xl = left[(size_t) t].process (xl, (t & 1) != 0 ? kl.odd : kl.even);
+
+    for (int t = s; t < nr; ++t)
+        xr = right[(size_t) t].process (xr, (t & 1) != 0 ? kr.odd : kr.even);
+}
+
+const ChainKernels::Set* kernelsFor (PhaserEngine::ChainPath path) noexcept
+{
+    using Path = PhaserEngine::ChainPath;
+
+    switch (path)
+    {
+        case Path::perSample: return nullptr;
+        case Path::scalar:    return ChainKernels::scalarSet();
+        case Path::sse2:      return ChainKernels::sse2Set();
+        case Path::avx2:      return ChainKernels::avx2Set();
+        case Path::avx512:    return ChainKernels::avx512Set();
+        case Path::automatic: break;
+    }
+
+    if (auto* best = ChainKernels::avx2Set())
+        return best;
+
+    if (auto* good = ChainKernels::sse2Set())
+        return good;
+
+    return ChainKernels::scalarSet();
+}
+
+// The automatic choice for long chains. Below this many stages the pipeline
+// waits on each stage's own recursion, not on the work per step, and the
+// 16-lane registers only add their longer shuffles.
+constexpr int widestFromStages = 17;
+
+const ChainKernels::Set* longChainKernelsFor (PhaserEngine::ChainPath path) noexcept
+{
+    return path == PhaserEngine::ChainPath::automatic ? ChainKernels::avx512Set() : nullptr;
 }
 } // namespace
 
+// The values of one piece of a block on their way from the controls to the
+// chains, channels interleaved: channel c of sample i at [i * channels + c].
+struct PhaserEngine::Scratch
+{
+    static constexpr int length = ChainKernels::maxLength;
+
+    alignas (64) std::array<float, 2 * length> input;               // the block's samples, before the chains
+    alignas (64) std::array<float, 2 * length> frequency;           // sweep frequency
+    alignas (64) std::array<float, 2 * length> invertedFrequency;   // the inverted sweep's, where inverted
+    alignas (64) std::array<float, 2 * length> depth;
+    alignas (64) std::array<float, 2 * length> feedback;
+    alignas (64) std::array<float, 2 * length> even;                // stage coefficients
+    alignas (64) std::array<float, 2 * length> odd;
+    alignas (64) std::array<std::array<float, length>, numChannels> chainOutput;   // the last stage's
+    alignas (64) std::array<float, ChainKernels::workFloats> work;
+    const float* oddCoefficients = nullptr;   // odd, or even where no channel inverts
+
+    // Each channel's settings for the piece.
+    std::array<int, numChannels> stages {};
+    std::array<int, numChannels> codes {};
+    std::array<bool, numChannels> inverted {};
+};
+
 PhaserEngine::PhaserEngine()
+    : scratch (std::make_unique<Scratch>())
 {
     rateCache.fill (unsetRate);
     syncBpmCache.fill (syncBpmSentinel);
     syncMultiplierCache.fill (syncMultiplierSentinel);
+    kernels = kernelsFor (chainPath);
+    longChainKernels = longChainKernelsFor (chainPath);
+}
+
+PhaserEngine::~PhaserEngine() = default;
+
+bool PhaserEngine::isAvailable (ChainPath path) noexcept
+{
+    return path == ChainPath::perSample || path == ChainPath::automatic || kernelsFor (path) != nullptr;
+}
+
+bool PhaserEngine::setChainPath (ChainPath path) noexcept
+{
+    if (! isAvailable (path))
+        return false;
+
+    chainPath = path;
+    kernels = kernelsFor (path);
+    longChainKernels = longChainKernelsFor (path);
+    return true;
 }
 
 template <typename Fn>
@@ -156,17 +264,13 @@ float PhaserEngine::getLfoRate (Side side) const
 
 float PhaserEngine::softClip (float u) noexcept
 {
-    const double x = u;
-    const double m = std::abs (x);
-    const double p = ((x * x * 0.215166815390934 * m + 1.05622909486427) * (x * x) + (m + 1.0)) * x;
-    return (float) (p / (std::abs (p) + 1.02718982441289));
+    return softClipCurve (u);
 }
 
 namespace
 {
 // The per-sample control path of one channel: LFO, smoothing, frequency
-// mapping and coefficients. None of it depends on the audio, so it overlaps
-// with the allpass chain of the other work in flight.
+// mapping and coefficients. None of it depends on the audio.
 struct ChannelControls
 {
     TarnwickHexwyn::Lfo& lfo;
@@ -177,33 +281,54 @@ struct ChannelControls
     bool invert;
     double sampleRate;
 
-    StageCoefficients next() noexcept
+    // The smoothed LFO value, 0..1.
+    float nextSweep() noexcept
     {
         const float t = lfo.getNextValue (waveformCode);
         lfoValue.setTarget (t);
-        const float s = lfoValue.getNextValue();
+        return lfoValue.getNextValue();
+    }
 
-        const float f = mapLinearRange (0.0f, 1.0f, 80.0f, 18000.0f, s);
-        const float w = (float) ((double) f / sampleRate);
-        // Double precision: near 80 Hz the coefficient is within 0.004 of 1.
-        const float a = (float) ((1.0 - w) / (w + 1.0));
+    static float sweepFrequency (float s) noexcept          { return mapLinearRange (0.0f, 1.0f, 80.0f, 18000.0f, s); }
+    static float invertedSweepFrequency (float s) noexcept  { return mapLinearRange (0.0f, 1.0f, 15000.0f, 120.0f, s); }
 
+    // The stage coefficients; the feedback is left to the caller.
+    StageCoefficients nextCoefficients() noexcept
+    {
+        const float s = nextSweep();
+        const float a = allpassCoefficient (sweepFrequency (s), sampleRate);
         const float d = depth.getNextValue();
         const float c0 = a * d;
-        float c1 = c0;
+        const float c1 = invert ? invertedStageCoefficient (invertedSweepFrequency (s), d, sampleRate) : c0;
+        return { c0, c1, 0.0f };
+    }
 
-        if (invert)
-        {
-            const float f2 = mapLinearRange (0.0f, 1.0f, 15000.0f, 120.0f, s);
-            const float w2 = (float) ((double) f2 / sampleRate);
-            const double a2 = (1.0 - w2) / (w2 + 1.0);
-            c1 = (float) ((double) d * a2);
-        }
-
-        return { c0, c1, feedback.getNextValue() };
+    StageCoefficients next() noexcept
+    {
+        auto k = nextCoefficients();
+        k.feedback = feedback.getNextValue();
+        return k;
     }
 };
 } // namespace
+
+// Finishes one channel's sample after its stages: clipper, feedback source,
+// and recovery from a non-finite result (NaN or infinite input or settings),
+// which would otherwise stay in the stage memories and the feedback sample
+// for good.
+float PhaserEngine::finishSample (int channel, float lastStageOutput) noexcept
+{
+    float out = softClip (lastStageOutput);
+
+    if (! std::isfinite (out))
+    {
+        clearChannel (channel);
+        out = 0.0f;
+    }
+
+    lastOut[(size_t) channel] = out;
+    return out;
+}
 
 void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
 {
@@ -217,61 +342,68 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
     float* data[numChannels] = { buffer.getWritePointer (0),
                                  channelsPresent > 1 ? buffer.getWritePointer (1) : nullptr };
 
+    if (kernels == nullptr)
+    {
+        processPerSample (data, channelsPresent, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = std::min (numSamples - start, Scratch::length);
+
+        // Feedback settled on a value other than 0 in every channel leaves
+        // nothing for the pipeline: the sample loop runs as it always did.
+        bool feedbackThroughout = true;
+
+        for (int c = 0; c < channelsPresent; ++c)
+        {
+            const auto& amount = feedback[(size_t) c];
+            feedbackThroughout = feedbackThroughout && amount.isSettled() && amount.getRamp().getTarget() != 0.0f;
+        }
+
+        if (feedbackThroughout)
+        {
+            float* piece[numChannels] = { data[0] + start, channelsPresent > 1 ? data[1] + start : nullptr };
+            processPerSample (piece, channelsPresent, length);
+        }
+        else
+        {
+            startPiece (data, channelsPresent, start, length);
+            runChains (data, channelsPresent, start, length);
+        }
+
+        start += length;
+    }
+}
+
+void PhaserEngine::processPerSample (float* const* data, int channels, int numSamples) noexcept
+{
     auto controlsFor = [this] (int c)
     {
         return ChannelControls { lfo[(size_t) c], lfoValue[(size_t) c], depth[(size_t) c], feedback[(size_t) c],
                                  (int) waveformCode[(size_t) c], invert[(size_t) c], sampleRate };
     };
 
-    // Finishes one channel's sample after its stages: clipper, feedback
-    // source, and recovery from a non-finite result (NaN or infinite input or
-    // settings), which would otherwise stay in the stage memories and the
-    // feedback sample for good.
-    auto finish = [this] (int c, float u) noexcept
-    {
-        float out = softClip (u);
-
-        if (! std::isfinite (out))
-        {
-            clearChannel (c);
-            out = 0.0f;
-        }
-
-        lastOut[(size_t) c] = out;
-        return out;
-    };
-
-    if (channelsPresent == 1)
+    if (channels == 1)
     {
         auto controls = controlsFor (0);
-        auto& stages = stage[0];
 
         for (int i = 0; i < numSamples; ++i)
         {
             controls.waveformCode = (int) waveformCode[0];
             controls.invert = invert[0];
             const auto k = controls.next();
-            const int n = stageCount[0];
 
-            float x = lastOut[0] * k.feedback + data[0][i];
-
-            for (int s = 0; s < n; ++s)
-                x = stages[(size_t) s].process (x, stageCoefficient (k, s));
-
-            data[0][i] = finish (0, x);
+            const float x = lastOut[0] * k.feedback + data[0][i];
+            data[0][i] = finishSample (0, runStages (stage[0], stageCount[0], x, k.even, k.odd));
         }
 
         return;
     }
 
-    // Both channels in one loop: each channel is one long dependent chain
-    // (the feedback makes every sample wait for the previous output), so
-    // running the two chains side by side roughly doubles the throughput.
-    // Results are identical to processing the channels one after the other.
     auto left = controlsFor (0);
     auto right = controlsFor (1);
-    auto& leftStages = stage[0];
-    auto& rightStages = stage[1];
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -282,27 +414,305 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
 
         const auto kl = left.next();
         const auto kr = right.next();
-        const int nl = stageCount[0];
-        const int nr = stageCount[1];
-        const int common = std::min (nl, nr);
 
         float xl = lastOut[0] * kl.feedback + data[0][i];
         float xr = lastOut[1] * kr.feedback + data[1][i];
+        runStagesBoth (stage[0], stageCount[0], xl, kl, stage[1], stageCount[1], xr, kr);
 
-        int s = 0;
-        for (; s < common; ++s)
+        data[0][i] = finishSample (0, xl);
+        data[1][i] = finishSample (1, xr);
+    }
+}
+
+// The feedback values of `length` samples from `start`, and the samples
+// themselves, into the scratch arrays. Waveform, invert switch and stage
+// count are read once for the piece: a change from another thread takes
+// effect at the next piece, as if it had come a moment later. Hand-overs
+// (depth and feedback targets, phase resets) are still taken before the
+// sample they reach.
+void PhaserEngine::startPiece (float* const* data, int channels, int start, int length) noexcept
+{
+    auto& w = *scratch;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        w.codes[(size_t) c] = (int) waveformCode[(size_t) c];
+        w.inverted[(size_t) c] = invert[(size_t) c];
+        w.stages[(size_t) c] = stageCount[(size_t) c];
+        feedback[(size_t) c].getNextValues (w.feedback.data() + c, length, channels);
+    }
+
+    const bool anyInverted = w.inverted[0] || (channels > 1 && w.inverted[1]);
+    w.oddCoefficients = anyInverted ? w.odd.data() : w.even.data();
+
+    if (channels == 1)
+    {
+        std::copy (data[0] + start, data[0] + start + length, w.input.begin());
+    }
+    else
+    {
+        const float* left = data[0] + start;
+        const float* right = data[1] + start;
+        float* input = w.input.data();
+
+        for (int i = 0; i < length; ++i)
         {
-            xl = leftStages[(size_t) s].process (xl, stageCoefficient (kl, s));
-            xr = rightStages[(size_t) s].process (xr, stageCoefficient (kr, s));
+            input[2 * i] = left[i];
+            input[2 * i + 1] = right[i];
+        }
+    }
+}
+
+// The stage coefficients of samples begin..end of the piece for the
+// pipeline: one channel, or both when channel is -1. The LFO and depth ramp
+// give a run of values each, the smoothing runs the two channels' chains
+// side by side, and the divisions go through the vector build.
+void PhaserEngine::computeCoefficients (int channels, int begin, int end, int channel) noexcept
+{
+    auto& w = *scratch;
+    const int first = std::max (channel, 0);
+    const int last = channel < 0 ? channels - 1 : channel;
+    const int length = end - begin;
+
+    // One sample of one channel: LFO, smoothing, frequencies and depth.
+    auto sweep = [&] (TarnwickHexwyn::Lfo::Run& run, LinearRamp& smoothing, int c, int i) __attribute__ ((always_inline))
+    {
+        const auto m = (size_t) (i * channels + c);
+        smoothing.setTarget (run.next());
+        const float s = smoothing.getNextValue();
+        w.frequency[m] = ChannelControls::sweepFrequency (s);
+
+        if (w.inverted[(size_t) c])
+            w.invertedFrequency[m] = ChannelControls::invertedSweepFrequency (s);
+
+        w.depth[m] = depth[(size_t) c].getNextValue();
+    };
+
+    // Local copies of the running state stay in registers. With both
+    // channels in one loop each channel's smoothing, a chain through a
+    // division, and the LFO steps fill each other's waiting time.
+    if (first == last)
+    {
+        TarnwickHexwyn::Lfo::Run run (lfo[(size_t) first], w.codes[(size_t) first]);
+        LinearRamp smoothing = lfoValue[(size_t) first];
+
+        for (int i = begin; i < end; ++i)
+            sweep (run, smoothing, first, i);
+
+        lfoValue[(size_t) first] = smoothing;
+    }
+    else
+    {
+        TarnwickHexwyn::Lfo::Run leftRun (lfo[0], w.codes[0]), rightRun (lfo[1], w.codes[1]);
+        LinearRamp left = lfoValue[0], right = lfoValue[1];
+
+        for (int i = begin; i < end; ++i)
+        {
+            sweep (leftRun, left, 0, i);
+            sweep (rightRun, right, 1, i);
         }
 
-        for (int t = s; t < nl; ++t)
-            xl = leftStages[(size_t) t].process (xl, stageCoefficient (kl, t));
+        lfoValue[0] = left;
+        lfoValue[1] = right;
+    }
 
-        for (int t = s; t < nr; ++t)
-            xr = rightStages[(size_t) t].process (xr, stageCoefficient (kr, t));
+    const bool both = first != last || channels == 1;
+    const int offset = begin * channels + (both ? 0 : first);
+    const int count = both ? length * channels : length;
+    const int step = both ? 1 : channels;
 
-        data[0][i] = finish (0, xl);
-        data[1][i] = finish (1, xr);
+    kernels->evenCoefficients (w.frequency.data() + offset, w.depth.data() + offset, w.even.data() + offset, count,
+                               step, sampleRate);
+
+    if (w.oddCoefficients == w.even.data())
+        return;
+
+    for (int c = first; c <= last; ++c)
+    {
+        const int m = begin * channels + c;
+
+        if (w.inverted[(size_t) c])
+            kernels->invertedCoefficients (w.invertedFrequency.data() + m, w.depth.data() + m, w.odd.data() + m,
+                                           length, channels, sampleRate);
+        else
+            for (int i = 0; i < length; ++i)
+                w.odd[(size_t) (m + i * channels)] = w.even[(size_t) (m + i * channels)];
+    }
+}
+
+// Splits a piece into stretches by which channels have feedback, and runs
+// each stretch on the pipeline or sample by sample.
+void PhaserEngine::runChains (float* const* data, int channels, int start, int length) noexcept
+{
+    const auto& w = *scratch;
+
+    // The usual case, feedback 0 throughout, found in one pass.
+    const float* amounts = w.feedback.data();
+    int withFeedback = 0;
+
+    for (int m = 0; m < length * channels; ++m)
+        withFeedback |= amounts[m] != 0.0f ? 1 : 0;
+
+    if (withFeedback == 0)
+    {
+        runFeedForward (data, channels, start, 0, length, channels > 1 ? -1 : 0);
+        return;
+    }
+
+    auto feedForward = [&] (int c, int i) { return w.feedback[(size_t) (i * channels + c)] == 0.0f; };
+
+    for (int begin = 0; begin < length;)
+    {
+        const bool left = feedForward (0, begin);
+        const bool right = channels > 1 && feedForward (1, begin);
+
+        int end = begin + 1;
+
+        while (end < length && feedForward (0, end) == left && (channels < 2 || feedForward (1, end) == right))
+            ++end;
+
+        if (channels == 1)
+        {
+            if (left)
+                runFeedForward (data, channels, start, begin, end, 0);
+            else
+                runWithFeedback (data, channels, start, begin, end, 0);
+        }
+        else if (left && right)
+        {
+            runFeedForward (data, channels, start, begin, end, -1);
+        }
+        else if (! left && ! right)
+        {
+            runWithFeedbackBoth (data, start, begin, end);
+        }
+        else
+        {
+            runFeedForward (data, channels, start, begin, end, left ? 0 : 1);
+            runWithFeedback (data, channels, start, begin, end, left ? 1 : 0);
+        }
+
+        begin = end;
+    }
+}
+
+// Samples begin..end of the piece, one channel, each sample through all
+// stages before the next, with its controls computed alongside: the chain
+// is one long dependent sequence, and the controls fill its gaps.
+void PhaserEngine::runWithFeedback (float* const* data, int channels, int start, int begin, int end, int channel) noexcept
+{
+    const auto& w = *scratch;
+    const auto c = (size_t) channel;
+    const int n = w.stages[c];
+    ChannelControls controls { lfo[c], lfoValue[c], depth[c], feedback[c], w.codes[c], w.inverted[c], sampleRate };
+
+    for (int i = begin; i < end; ++i)
+    {
+        const auto m = (size_t) (i * channels + channel);
+        const auto k = controls.nextCoefficients();
+        const float x = lastOut[c] * w.feedback[m] + w.input[m];
+        data[channel][start + i] = finishSample (channel, runStages (stage[c], n, x, k.even, k.odd));
+    }
+}
+
+void PhaserEngine::runWithFeedbackBoth (float* const* data, int start, int begin, int end) noexcept
+{
+    const auto& w = *scratch;
+    const int nl = w.stages[0];
+    const int nr = w.stages[1];
+    ChannelControls left { lfo[0], lfoValue[0], depth[0], feedback[0], w.codes[0], w.inverted[0], sampleRate };
+    ChannelControls right { lfo[1], lfoValue[1], depth[1], feedback[1], w.codes[1], w.inverted[1], sampleRate };
+
+    for (int i = begin; i < end; ++i)
+    {
+        const auto m = (size_t) (2 * i);
+        const auto kl = left.nextCoefficients();
+        const auto kr = right.nextCoefficients();
+
+        float xl = lastOut[0] * w.feedback[m] + w.input[m];
+        float xr = lastOut[1] * w.feedback[m + 1] + w.input[m + 1];
+        runStagesBoth (stage[0], nl, xl, kl, stage[1], nr, xr, kr);
+
+        data[0][start + i] = finishSample (0, xl);
+        data[1][start + i] = finishSample (1, xr);
+    }
+}
+
+const ChainKernels::Set* PhaserEngine::chainKernelsFor (int stages) const noexcept
+{
+    return longChainKernels != nullptr && stages >= widestFromStages ? longChainKernels : kernels;
+}
+
+// Samples begin..end of the piece without feedback, on the pipeline: one
+// channel, or both when channel is -1.
+void PhaserEngine::runFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept
+{
+    auto& w = *scratch;
+    computeCoefficients (channels, begin, end, channel);
+    const auto offset = (size_t) (begin * channels + std::max (channel, 0));
+
+    const ChainKernels::Stretch stretch { w.input.data() + offset, w.even.data() + offset,
+                                          w.oddCoefficients + offset, channels, end - begin };
+
+    auto chainOf = [&] (int c)
+    {
+        return ChainKernels::Channel { stage[(size_t) c].data(), w.stages[(size_t) c],
+                                       w.chainOutput[(size_t) c].data() + begin };
+    };
+
+    if (channel < 0)
+    {
+        const int longest = std::max (w.stages[0], w.stages[1]);
+        chainKernelsFor (longest)->runBoth (stretch, chainOf (0), chainOf (1), w.work.data());
+        finishFeedForward (data, channels, start, begin, end, 0);
+        finishFeedForward (data, channels, start, begin, end, 1);
+    }
+    else
+    {
+        chainKernelsFor (w.stages[(size_t) channel])->runOne (stretch, chainOf (channel), w.work.data());
+        finishFeedForward (data, channels, start, begin, end, channel);
+    }
+}
+
+// The clipper over a stretch the pipeline ran, and what the sample loop
+// leaves behind: the feedback source, stage 0's input memory, and recovery
+// from a non-finite result, after which the rest of the stretch runs again
+// from cleared stages.
+void PhaserEngine::finishFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept
+{
+    auto& w = *scratch;
+    const auto c = (size_t) channel;
+    float* out = data[channel] + start;
+
+    for (;;)
+    {
+        const float before = lastOut[c];
+        const int count = end - begin;
+        const int bad = kernels->clip (w.chainOutput[c].data() + begin, out + begin, count);
+
+        if (bad == count)
+        {
+            // The pipeline fed stage 0 the plain sample; the sample loop adds
+            // lastOut x 0 to it, which can change the sign of a zero, and
+            // keeps the sum as stage 0's input memory.
+            const auto last = (size_t) ((end - 1) * channels + channel);
+            const float previous = count > 1 ? out[end - 2] : before;
+            stage[c][0].x1 = previous * w.feedback[last] + w.input[last];
+            lastOut[c] = out[end - 1];
+            return;
+        }
+
+        out[begin + bad] = 0.0f;
+        clearChannel (channel);
+        begin += bad + 1;
+
+        if (begin == end)
+            return;
+
+        const auto offset = (size_t) (begin * channels + channel);
+        const ChainKernels::Stretch rest { w.input.data() + offset, w.even.data() + offset,
+                                           w.oddCoefficients + offset, channels, end - begin };
+        const ChainKernels::Channel chain { stage[c].data(), w.stages[c], w.chainOutput[c].data() + begin };
+        chainKernelsFor (w.stages[c])->runOne (rest, chain, w.work.data());
     }
 }

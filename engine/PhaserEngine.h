@@ -10,6 +10,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <memory>
+
+namespace ChainKernels { struct Set; }
 
 // Two-channel phaser: per channel an LFO sweeps the coefficient of a chain of
 // first-order allpass stages, with feedback from the previous output through
@@ -22,7 +25,9 @@
 // any thread store while process() may be running; a new depth or feedback
 // target and a phase reset are handed over and take effect before the next
 // sample. So whenever settings change between blocks, the result is the one
-// of changing them with the audio thread at rest.
+// of changing them with the audio thread at rest. The pipelined paths read
+// stage count, waveform and invert switch once per piece of up to 512
+// samples.
 class PhaserEngine
 {
 public:
@@ -31,7 +36,24 @@ public:
 
     using AllpassStage = ::AllpassStage;
 
+    // The code that runs the allpass chains. Where a channel has no feedback
+    // (its feedback value exactly 0, as at the default setting) nothing
+    // loops back from one sample's output to the next sample's input, and
+    // the stages run as a pipeline over many samples at once; elsewhere each
+    // sample passes all stages before the next. Every choice gives the same
+    // result to the bit.
+    enum class ChainPath
+    {
+        automatic,   // the fastest pipelines this processor runs
+        perSample,   // no pipeline: the plain loop, for comparison
+        scalar,      // the pipeline in plain C++, as on other processors
+        sse2,
+        avx2,
+        avx512
+    };
+
     PhaserEngine();
+    ~PhaserEngine();
 
     // Message thread (from the processor's prepareToPlay), while the audio
     // thread is kept out.
@@ -50,6 +72,12 @@ public:
     // lock the audio thread processes under.
     void setSyncedRate (Side side, float bpm, float multiplier);
     void resetLfoPhases (Side side);
+
+    // Message thread, while the audio thread is kept out. Returns false and
+    // changes nothing when this build or processor lacks the path.
+    bool setChainPath (ChainPath path) noexcept;
+    ChainPath getChainPath() const noexcept                 { return chainPath; }
+    static bool isAvailable (ChainPath path) noexcept;
 
     // The left LFO's rate for the left side or both, the right one's for the right.
     float getLfoRate (Side side) const;
@@ -74,8 +102,21 @@ public:
     double getSampleRate() const noexcept                   { return sampleRate; }
 
 private:
+    struct Scratch;
+
     template <typename Fn> static void forEachSide (Side side, Fn&& fn);
     void clearChannel (int channel) noexcept;
+    float finishSample (int channel, float lastStageOutput) noexcept;
+
+    void processPerSample (float* const* data, int channels, int numSamples) noexcept;
+    void startPiece (float* const* data, int channels, int start, int length) noexcept;
+    void computeCoefficients (int channels, int begin, int end, int channel) noexcept;
+    void runChains (float* const* data, int channels, int start, int length) noexcept;
+    void runWithFeedback (float* const* data, int channels, int start, int begin, int end, int channel) noexcept;
+    void runWithFeedbackBoth (float* const* data, int start, int begin, int end) noexcept;
+    void runFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept;
+    void finishFeedForward (float* const* data, int channels, int start, int begin, int end, int channel) noexcept;
+    const ChainKernels::Set* chainKernelsFor (int stages) const noexcept;
 
     std::array<RelaxedAtomic<int>, numChannels> stageCount { 16, 16 };
     std::array<RelaxedAtomic<float>, numChannels> phaseSetting { 0.0f, 0.0f };
@@ -91,4 +132,9 @@ private:
     std::array<TarnwickHexwyn::Lfo, numChannels> lfo;
     std::array<std::array<AllpassStage, maxStages>, numChannels> stage {};
     double sampleRate = 44100.0;
+
+    ChainPath chainPath = ChainPath::automatic;
+    const ChainKernels::Set* kernels = nullptr;            // null: the per-sample path
+    const ChainKernels::Set* longChainKernels = nullptr;   // where wider registers pay
+    std::unique_ptr<Scratch> scratch;             // the pipeline's per-block values
 };

@@ -41,6 +41,33 @@ public:
         return ramp.getNextValue();
     }
 
+    // Audio thread: the next count values, as count calls of getNextValue
+    // would give them, into values[0], values[step], ...
+    void getNextValues (float* values, int count, int step) noexcept
+    {
+        // A copy, so the running values stay in registers.
+        LinearRamp running = ramp;
+
+        for (int n = 0; n < count; ++n)
+        {
+            float target;
+
+            if (requested.take (target))
+                running.restartTowards (target);
+
+            values[n * step] = running.getNextValue();
+        }
+
+        ramp = running;
+    }
+
+    // Audio thread: true when every value from now on is the target, until
+    // another target is set.
+    bool isSettled() const noexcept
+    {
+        return ramp.getCountdown() == 0 && ! requested.isPending();
+    }
+
     // The audio thread's side, for tests and displays that read it between
     // blocks.
     const LinearRamp& getRamp() const noexcept   { return ramp; }
