@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds only the concurrency tests with ThreadSanitizer in build-tsan and
 # runs them: several threads on one processor, and on one VST2 wrapper, at
-# once. Any data race fails the run.
+# once; and the editor in a host's window, where the host's thread and the
+# plug-in's message thread take turns. Any data race fails the run. Each runs
+# with an X server of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tests=(
     "quorlin_concurrency_tests tests/processor"
     "quorlin_vst2_concurrency_tests tests/formats/vst2/glue"
+    "quorlin_vst2_editor_window_tests tests/formats/vst2/glue"
 )
 
 names=()
@@ -23,7 +26,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TS
 for entry in "${tests[@]}"; do
     read -r name folder <<<"$entry"
     echo "== $name under ThreadSanitizer"
-    "build-tsan/$folder/$name"
+    tests/support/own-x-server.sh "build-tsan/$folder/$name"
 done
 
 echo "ThreadSanitizer found no data race."
