@@ -6,8 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,67 @@ int liveWindows = 0;
 XErrorHandler handlerBefore = nullptr;
 std::atomic<int> numErrors { 0 };
 std::string lastError;
+
+// Every window below `top`, `top` included.
+std::vector<Window> windowTree (Display* display, Window top)
+{
+    std::vector<Window> found, pending { top };
+
+    while (! pending.empty())
+    {
+        const Window current = pending.back();
+        pending.pop_back();
+        found.push_back (current);
+
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, current, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+        {
+            pending.insert (pending.end(), children, children + numChildren);
+            XFree (children);
+        }
+    }
+
+    return found;
+}
+
+// A drawable's pixels as an RGB image; null when the server has none to give.
+juce::Image captureDrawable (Display* display, Drawable drawable, int width, int height)
+{
+    XImage* image = XGetImage (display, drawable, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    juce::Image result (juce::Image::RGB, width, height, false);
+    const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+
+    auto channel = [] (unsigned long pixel, unsigned long mask) -> juce::uint8
+    {
+        if (mask == 0)
+            return 0;
+
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+
+        const unsigned long maximum = mask >> shift;
+        return (juce::uint8) (((pixel & mask) >> shift) * 255 / maximum);
+    };
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel (image, x, y);
+            pixels.setPixelColour (x, y, juce::Colour (channel (pixel, image->red_mask), channel (pixel, image->green_mask),
+                                                       channel (pixel, image->blue_mask)));
+        }
+
+    XDestroyImage (image);
+    return result;
+}
 
 int recordError (Display* display, XErrorEvent* event)
 {
@@ -121,29 +184,9 @@ std::vector<HostWindow::Child> HostWindow::getChildren()
 
 bool HostWindow::windowExists (unsigned long id)
 {
-    // Asked among the root's descendants, so that a missing window raises no error.
-    std::vector<Window> pending { RootWindow (display, DefaultScreen (display)) };
-
-    while (! pending.empty())
-    {
-        const Window current = pending.back();
-        pending.pop_back();
-
-        if (current == id)
-            return true;
-
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int numChildren = 0;
-
-        if (XQueryTree (display, current, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
-        {
-            pending.insert (pending.end(), children, children + numChildren);
-            XFree (children);
-        }
-    }
-
-    return false;
+    // Looked for among the root's descendants, so that a missing window raises no error.
+    const auto all = windowTree (display, RootWindow (display, DefaultScreen (display)));
+    return std::find (all.begin(), all.end(), (Window) id) != all.end();
 }
 
 bool HostWindow::colormapExists (unsigned long id)
@@ -167,37 +210,7 @@ bool HostWindow::colormapExists (unsigned long id)
 
 juce::Image HostWindow::capture()
 {
-    XImage* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
-
-    if (image == nullptr)
-        return {};
-
-    juce::Image result (juce::Image::RGB, width, height, false);
-    const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
-
-    auto channel = [] (unsigned long pixel, unsigned long mask) -> juce::uint8
-    {
-        if (mask == 0)
-            return 0;
-
-        int shift = 0;
-        while (((mask >> shift) & 1) == 0)
-            ++shift;
-
-        const unsigned long maximum = mask >> shift;
-        return (juce::uint8) (((pixel & mask) >> shift) * 255 / maximum);
-    };
-
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const unsigned long pixel = XGetPixel (image, x, y);
-            pixels.setPixelColour (x, y, juce::Colour (channel (pixel, image->red_mask), channel (pixel, image->green_mask),
-                                                       channel (pixel, image->blue_mask)));
-        }
-
-    XDestroyImage (image);
-    return result;
+    return captureDrawable (display, window, width, height);
 }
 
 bool HostWindow::hasSyntheticInput()
@@ -252,6 +265,69 @@ void HostWindow::destroyMissingWindow()
 {
     XDestroyWindow (display, makeUnusedWindowId());
     XSync (display, False);
+}
+
+int HostWindow::countViewableWindowsOfSize (int w, int h)
+{
+    Display* connection = XOpenDisplay (nullptr);
+
+    if (connection == nullptr)
+        return 0;
+
+    int count = 0;
+
+    for (const Window candidate : windowTree (connection, DefaultRootWindow (connection)))
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (connection, candidate, &attributes) != 0 && attributes.map_state == IsViewable
+            && attributes.width == w && attributes.height == h)
+            ++count;
+    }
+
+    XCloseDisplay (connection);
+    return count;
+}
+
+juce::Image HostWindow::captureScreen()
+{
+    Display* connection = XOpenDisplay (nullptr);
+
+    if (connection == nullptr)
+        return {};
+
+    const int screen = DefaultScreen (connection);
+    auto image = captureDrawable (connection, RootWindow (connection, screen), DisplayWidth (connection, screen),
+                                  DisplayHeight (connection, screen));
+    XCloseDisplay (connection);
+    return image;
+}
+
+bool HostWindow::pressKey (const std::string& keyWithOptionalCtrl)
+{
+    const bool withControl = keyWithOptionalCtrl.rfind ("ctrl+", 0) == 0;
+    const std::string key = withControl ? keyWithOptionalCtrl.substr (5) : keyWithOptionalCtrl;
+    const KeySym symbol = XStringToKeysym (key.c_str());
+    Display* connection = symbol != NoSymbol ? XOpenDisplay (nullptr) : nullptr;
+
+    if (connection == nullptr)
+        return false;
+
+    const KeyCode code = XKeysymToKeycode (connection, symbol);
+    const KeyCode control = XKeysymToKeycode (connection, XK_Control_L);
+
+    if (withControl)
+        XTestFakeKeyEvent (connection, control, True, CurrentTime);
+
+    XTestFakeKeyEvent (connection, code, True, CurrentTime);
+    XTestFakeKeyEvent (connection, code, False, CurrentTime);
+
+    if (withControl)
+        XTestFakeKeyEvent (connection, control, False, CurrentTime);
+
+    XSync (connection, False);
+    XCloseDisplay (connection);
+    return true;
 }
 
 //==============================================================================

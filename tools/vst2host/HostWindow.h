@@ -71,6 +71,13 @@ public:
     // mistakes do: its error must reach the host's handler.
     void destroyMissingWindow();
 
+    // The whole display, seen from a connection of its own, for watching a
+    // host nobody here wrote: viewable windows of a size anywhere in the
+    // tree, the screen's pixels, and a key played as a user would.
+    static int countViewableWindowsOfSize (int width, int height);
+    static juce::Image captureScreen();
+    static bool pressKey (const std::string& keyWithOptionalCtrl);
+
 private:
     HostWindow (struct _XDisplay* display, unsigned long window, int width, int height);
 
