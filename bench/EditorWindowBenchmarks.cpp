@@ -116,7 +116,8 @@ void openToFirstCompletePaint (benchmark::State& state)
     }
 }
 
-// One effEditIdle of an open editor whose picture does not change.
+// One effEditIdle of an open editor whose picture does not change, called
+// back to back: the cost of asking when there is nothing to do.
 void idleWithNothingChanging (benchmark::State& state)
 {
     EditorHost host;
@@ -132,7 +133,31 @@ void idleWithNothingChanging (benchmark::State& state)
 
     host.dispatch (effEditClose);
 }
+
+// The same every 10 ms, as hosts call it: now and then a call runs the
+// editor's refresh timer, which finds nothing to redraw.
+void idleEveryTenMillisecondsWithNothingChanging (benchmark::State& state)
+{
+    EditorHost host;
+
+    if (! host.ready())
+        return state.SkipWithError (host.error.c_str());
+
+    host.dispatch (effEditOpen, host.window->getIdAsPointer());
+    host.idleFor (500);
+
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        const auto start = Clock::now();
+        host.dispatch (effEditIdle);
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+    }
+
+    host.dispatch (effEditClose);
+}
 } // namespace
 
 BENCHMARK (openToFirstCompletePaint)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 BENCHMARK (idleWithNothingChanging)->Unit (benchmark::kMicrosecond);
+BENCHMARK (idleEveryTenMillisecondsWithNothingChanging)->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (300);

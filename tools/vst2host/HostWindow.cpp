@@ -99,7 +99,7 @@ int recordError (Display* display, XErrorEvent* event)
 }
 } // namespace
 
-std::unique_ptr<HostWindow> HostWindow::create (int w, int h, std::string& error)
+std::unique_ptr<HostWindow> HostWindow::create (int w, int h, std::string& error, int x, int y)
 {
     Display* display = XOpenDisplay (nullptr);
 
@@ -121,7 +121,7 @@ std::unique_ptr<HostWindow> HostWindow::create (int w, int h, std::string& error
     attributes.background_pixel = BlackPixel (display, screen);
     attributes.event_mask = StructureNotifyMask;
 
-    const Window window = XCreateWindow (display, RootWindow (display, screen), 0, 0, (unsigned) w, (unsigned) h, 0,
+    const Window window = XCreateWindow (display, RootWindow (display, screen), x, y, (unsigned) w, (unsigned) h, 0,
                                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     XStoreName (display, window, "vst2host");
     XMapWindow (display, window);
@@ -267,7 +267,7 @@ void HostWindow::destroyMissingWindow()
     XSync (display, False);
 }
 
-int HostWindow::countViewableWindowsOfSize (int w, int h)
+int HostWindow::countViewableWindows (int w, int h)
 {
     Display* connection = XOpenDisplay (nullptr);
 
@@ -281,7 +281,7 @@ int HostWindow::countViewableWindowsOfSize (int w, int h)
         XWindowAttributes attributes {};
 
         if (XGetWindowAttributes (connection, candidate, &attributes) != 0 && attributes.map_state == IsViewable
-            && attributes.width == w && attributes.height == h)
+            && (w < 0 || attributes.width == w) && (h < 0 || attributes.height == h))
             ++count;
     }
 

@@ -16,8 +16,10 @@ class HostWindow
 {
 public:
     // Opens the display that DISPLAY names and maps a top-level window of the
-    // given size; null, with the reason in `error`, without an X server.
-    static std::unique_ptr<HostWindow> create (int width, int height, std::string& error);
+    // given size at the given place; null, with the reason in `error`,
+    // without an X server. Windows whose pixels are read back must not
+    // overlap: the server keeps no pixels of a covered window.
+    static std::unique_ptr<HostWindow> create (int width, int height, std::string& error, int x = 0, int y = 0);
 
     // Destroys the window and closes the connection.
     ~HostWindow();
@@ -72,9 +74,10 @@ public:
     void destroyMissingWindow();
 
     // The whole display, seen from a connection of its own, for watching a
-    // host nobody here wrote: viewable windows of a size anywhere in the
-    // tree, the screen's pixels, and a key played as a user would.
-    static int countViewableWindowsOfSize (int width, int height);
+    // host nobody here wrote: viewable windows anywhere in the tree (of a
+    // size, or of any size when it is negative), the screen's pixels, and a
+    // key played as a user would.
+    static int countViewableWindows (int width = -1, int height = -1);
     static juce::Image captureScreen();
     static bool pressKey (const std::string& keyWithOptionalCtrl);
 

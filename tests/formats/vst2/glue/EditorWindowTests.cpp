@@ -295,7 +295,7 @@ TEST_F (EditorWindow, ClosingTheInstanceWithItsEditorOpen)
 TEST_F (EditorWindow, TwoInstancesShowTwoEditorsSideBySide)
 {
     std::string error;
-    auto secondHost = HostWindow::create (TestEditor::width, TestEditor::height, error);
+    auto secondHost = HostWindow::create (TestEditor::width, TestEditor::height, error, 0, TestEditor::height + 20);
     ASSERT_NE (secondHost, nullptr) << error;
 
     auto first = createInstance(), second = createInstance();
@@ -348,7 +348,7 @@ TEST_F (EditorWindow, BadHostCallsAreAnsweredAndHarmless)
 
     // Opening into another window moves it there.
     std::string error;
-    auto otherHost = HostWindow::create (TestEditor::width, TestEditor::height, error);
+    auto otherHost = HostWindow::create (TestEditor::width, TestEditor::height, error, 0, TestEditor::height + 20);
     ASSERT_NE (otherHost, nullptr) << error;
     ASSERT_TRUE (plugin->openEditor (otherHost->getIdAsPointer()));
     EXPECT_TRUE (host->getChildren().empty());
@@ -368,7 +368,7 @@ TEST_F (EditorWindow, BadHostCallsAreAnsweredAndHarmless)
 TEST_F (EditorWindow, AHostThatDestroysItsWindowFirstSeesNoErrorOfOursButItsOwn)
 {
     std::string error;
-    auto doomed = HostWindow::create (TestEditor::width, TestEditor::height, error);
+    auto doomed = HostWindow::create (TestEditor::width, TestEditor::height, error, 0, TestEditor::height + 20);
     ASSERT_NE (doomed, nullptr) << error;
 
     auto survivor = createInstance(), victim = createInstance();

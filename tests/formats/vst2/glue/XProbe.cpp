@@ -17,7 +17,7 @@ int main (int argc, char** argv)
 
     if (command == "count" && argc == 4)
     {
-        std::printf ("%d\n", HostWindow::countViewableWindowsOfSize (std::atoi (argv[2]), std::atoi (argv[3])));
+        std::printf ("%d\n", HostWindow::countViewableWindows (std::atoi (argv[2]), std::atoi (argv[3])));
         return 0;
     }
 
