@@ -146,8 +146,10 @@ TEST_F (EditorWindow, OpensAChildWindowOfTheEditorsSizeAndClosesIt)
     EXPECT_TRUE (children[0].mapped);
     EXPECT_EQ (children[0].id, wrapperOf (*plugin).getEditorWindow().getEditorWindow());
 
-    // Idle calls paint it.
+    // Idle calls paint it. The plug-in keeps its editor alive itself, so it
+    // never asks the host for idle calls (audioMasterNeedIdle).
     EXPECT_TRUE (waitUntil ([] { return paints.load() > 0; }, plugin.get()));
+    EXPECT_EQ (plugin->countCalls (audioMasterNeedIdle), 0);
 
     EXPECT_EQ (plugin->dispatch (effEditClose), 0);
     EXPECT_TRUE (host->getChildren().empty());
