@@ -21,20 +21,6 @@ struct StageCoefficients
     float feedback;
 };
 
-// First-order allpass H(z) = (g - z^-1) / (1 - g z^-1).
-inline float runAllpass (PhaserEngine::AllpassStage& s, float x, float g) noexcept
-{
-    float y = (s.y1 + x) * g - s.x1;
-    s.x1 = x;
-
-    // Rounds anything below the 0.1 grid's resolution to zero so the
-    // recursion never decays into denormals. Must not be folded away.
-    y = (y + 0.1f) + (-0.1f);
-
-    s.y1 = y;
-    return y;
-}
-
 inline float stageCoefficient (const StageCoefficients& k, int index) noexcept
 {
     return (index & 1) != 0 ? k.odd : k.even;
@@ -61,7 +47,7 @@ void PhaserEngine::forEachSide (Side side, Fn&& fn)
 void PhaserEngine::clearChannel (int channel) noexcept
 {
     for (auto& s : stage[(size_t) channel])
-        s = {};
+        s.reset();
 
     lastOut[(size_t) channel] = 0.0f;
 }
@@ -270,7 +256,7 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
             float x = lastOut[0] * k.feedback + data[0][i];
 
             for (int s = 0; s < n; ++s)
-                x = runAllpass (stages[(size_t) s], x, stageCoefficient (k, s));
+                x = stages[(size_t) s].process (x, stageCoefficient (k, s));
 
             data[0][i] = finish (0, x);
         }
@@ -306,15 +292,15 @@ void PhaserEngine::process (juce::AudioBuffer<float>& buffer)
         int s = 0;
         for (; s < common; ++s)
         {
-            xl = runAllpass (leftStages[(size_t) s], xl, stageCoefficient (kl, s));
-            xr = runAllpass (rightStages[(size_t) s], xr, stageCoefficient (kr, s));
+            xl = leftStages[(size_t) s].process (xl, stageCoefficient (kl, s));
+            xr = rightStages[(size_t) s].process (xr, stageCoefficient (kr, s));
         }
 
         for (int t = s; t < nl; ++t)
-            xl = runAllpass (leftStages[(size_t) t], xl, stageCoefficient (kl, t));
+            xl = leftStages[(size_t) t].process (xl, stageCoefficient (kl, t));
 
         for (int t = s; t < nr; ++t)
-            xr = runAllpass (rightStages[(size_t) t], xr, stageCoefficient (kr, t));
+            xr = rightStages[(size_t) t].process (xr, stageCoefficient (kr, t));
 
         data[0][i] = finish (0, xl);
         data[1][i] = finish (1, xr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AllpassStage.h"
 #include "LinearRamp.h"
 #include "Lfo.h"
 #include "RelaxedAtomic.h"
@@ -28,11 +29,7 @@ public:
     static constexpr int maxStages = 32;
     static constexpr int numChannels = 2;
 
-    struct AllpassStage
-    {
-        float y1 = 0.0f;   // previous output
-        float x1 = 0.0f;   // previous input
-    };
+    using AllpassStage = ::AllpassStage;
 
     PhaserEngine();
 

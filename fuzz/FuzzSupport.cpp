@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,4 +36,20 @@ const juce::File& getFuzzHome()
     }();
 
     return home;
+}
+
+void forgetPooledStrings()
+{
+    juce::StringPool::getGlobalPool().garbageCollect();
+}
+
+bool writeFileQuickly (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    auto* stream = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+
+    if (stream == nullptr)
+        return false;
+
+    const bool written = size == 0 || std::fwrite (data, 1, size, stream) == size;
+    return std::fclose (stream) == 0 && written;
 }

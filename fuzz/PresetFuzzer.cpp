@@ -1,57 +1,80 @@
-// Any bytes as a preset file: never a crash, and a preset saved from the
-// result must load back to the same settings.
+// Any bytes as a preset file: never a crash, processing resumed afterwards,
+// and a preset saved from the result must load back to the same settings.
+//
+// The processor reads presets with SettingsDocument and changes nothing when
+// that refuses the file, as it does for nearly every input here. Those
+// inputs go to one processor kept for the whole run, which therefore never
+// changes; a file the reader accepts gets a new processor, so that it does
+// the same wherever it comes in the run and a crash reproduces on its own.
 
 #include "FuzzSupport.h"
 
 #include "processor/QuorlinAudioProcessor.h"
+#include "processor/SettingsDocument.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace
 {
-QuorlinAudioProcessor& getProcessor()
-{
-    static QuorlinAudioProcessor* processor = []
-    {
-        getFuzzHome();
-        return new QuorlinAudioProcessor();
-    }();
-
-    return *processor;
-}
-
 juce::MemoryBlock stateOf (QuorlinAudioProcessor& processor)
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return state;
 }
+
+struct Session
+{
+    const juce::File& home = getFuzzHome();   // before any processor looks for its preset folder
+    const juce::File input = home.getChildFile ("Input.atp");
+    const juce::File saved = home.getChildFile ("Saved.atp");
+
+    QuorlinAudioProcessor unchanged;
+};
+
+Session& getSession()
+{
+    static auto* session = new Session();
+    return *session;
+}
+
+void load (QuorlinAudioProcessor& processor, const juce::File& file)
+{
+    processor.loadPresetFile (file);
+
+    if (processor.isSuspended())
+        std::abort();
+}
+
+void checkReadablePreset (const Session& session)
+{
+    QuorlinAudioProcessor processor;
+    load (processor, session.input);
+    const auto loaded = stateOf (processor);
+
+    if (processor.savePresetFile (session.saved).failed())
+        std::abort();
+
+    load (processor, session.saved);
+
+    if (stateOf (processor) != loaded)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto& processor = getProcessor();
-    const auto input = getFuzzHome().getChildFile ("Input.atp");
-    const auto saved = getFuzzHome().getChildFile ("Saved.atp");
+    auto& session = getSession();
 
-    if (! input.replaceWithData (data, size))
+    if (! writeFileQuickly (session.input, data, size))
         std::abort();
 
-    processor.loadPresetFile (input);
+    if (SettingsDocument::fromFile (session.input) != nullptr)
+        checkReadablePreset (session);
+    else
+        load (session.unchanged, session.input);
 
-    if (processor.isSuspended())
-        std::abort();
-
-    const auto loaded = stateOf (processor);
-
-    if (processor.savePresetFile (saved).failed())
-        std::abort();
-
-    processor.loadPresetFile (saved);
-
-    if (stateOf (processor) != loaded)
-        std::abort();
-
+    forgetPooledStrings();
     return 0;
 }

@@ -1,50 +1,73 @@
-// Any bytes as host state: never a crash, and whatever was applied must
-// survive its own round trip unchanged.
+// Any bytes as host state: never a crash, and whatever was applied must be
+// safe to play and survive its own round trip unchanged.
+//
+// The processor reads its state with SettingsDocument and changes nothing
+// when that refuses the document, as it does for nearly every input here.
+// Those inputs go to one processor kept for the whole run, which therefore
+// never changes; an input the reader accepts gets a new processor, so that
+// it does the same wherever it comes in the run and a crash reproduces on
+// its own.
 
 #include "FuzzSupport.h"
 
 #include "processor/QuorlinAudioProcessor.h"
+#include "processor/SettingsDocument.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace
 {
-QuorlinAudioProcessor& getProcessor()
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 64;
+
+juce::MemoryBlock stateOf (QuorlinAudioProcessor& processor)
 {
-    static QuorlinAudioProcessor* processor = []
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+// The processor that every refused input goes to.
+QuorlinAudioProcessor& getUnchangedProcessor()
+{
+    static auto* processor = []
     {
-        getFuzzHome();
-        auto* p = new QuorlinAudioProcessor();
-        p->prepareToPlay (48000.0, 64);
-        return p;
+        getFuzzHome();   // before the processor looks for its preset folder
+        return new QuorlinAudioProcessor();
     }();
 
     return *processor;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+void checkReadableState (const std::uint8_t* data, std::size_t size)
 {
-    auto& processor = getProcessor();
+    QuorlinAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
     processor.setStateInformation (data, (int) size);
 
     // Whatever the state holds must be safe to play.
-    juce::AudioBuffer<float> buffer (2, 64);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
     buffer.setSample (0, 0, 1.0f);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
-    juce::MemoryBlock written;
-    processor.getStateInformation (written);
+    const auto written = stateOf (processor);
     processor.setStateInformation (written.getData(), (int) written.getSize());
 
-    juce::MemoryBlock rewritten;
-    processor.getStateInformation (rewritten);
-
-    if (rewritten != written)
+    if (stateOf (processor) != written)
         std::abort();
+}
+} // namespace
 
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (SettingsDocument::fromBinary (data, (int) size) != nullptr)
+        checkReadableState (data, size);
+    else
+        getUnchangedProcessor().setStateInformation (data, (int) size);
+
+    forgetPooledStrings();
     return 0;
 }

@@ -2,6 +2,12 @@
 // host calls decoded from the input: every dispatcher opcode (in and out of
 // range) with the argument kinds the protocol gives it, parameters, chunks,
 // speaker arrangements, blocks of any length and a transport of any values.
+//
+// Each input is one instance's whole life, from creation to effClose. An
+// instance kept for the run could not be put back as new between inputs
+// (the fade-in after creation, the transport it has seen, its LFO phases),
+// so an input would depend on those before it; and creating one takes only
+// about an eighth of the time an input needs.
 
 #include "FuzzSupport.h"
 
@@ -127,10 +133,21 @@ void callDispatcher (JuceVSTWrapper& wrapper, FuzzedDataProvider& data)
     }
 }
 
-void processBlock (AEffect* effect, FuzzedDataProvider& data, std::vector<float>& left, std::vector<float>& right)
+// Audio is where the time goes (every frame runs the whole engine), and
+// beyond a few blocks more of it reaches nothing new. Blocks take any length
+// until an input has processed framesPerInput frames in all; after that they
+// are cut to at most shortBlock frames, so that audio still runs after every
+// later change the input makes. A host block longer than the instance's block
+// size (1024 unless the input sets another) is met by setting a smaller one.
+constexpr int framesPerInput = 1024;
+constexpr int shortBlock = 16;
+
+void processBlock (AEffect* effect, FuzzedDataProvider& data, int& framesLeft, std::vector<float>& left, std::vector<float>& right)
 {
-    const int frames = data.ConsumeIntegralInRange<int> (-2, 3000);
+    const int frames = std::min (data.ConsumeIntegralInRange<int> (-2, 3000), std::max (framesLeft, shortBlock));
     const size_t length = (size_t) std::max (frames, 0);
+    framesLeft -= (int) length;
+
     left.assign (length, data.ConsumeFloatingPoint<float>());
     right.assign (length, data.ConsumeFloatingPointInRange<float> (-1.0f, 1.0f));
 
@@ -179,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
     AEffect* effect = wrapper->getAeffect();
 
     std::vector<float> left, right;
+    int framesLeft = framesPerInput;
 
     for (int step = 0; step < 48 && data.remaining_bytes() > 0; ++step)
     {
@@ -187,11 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
             case 0: callDispatcher (*wrapper, data); break;
             case 1: effect->setParameter (effect, data.ConsumeIntegralInRange<VstInt32> (-2, 21), data.ConsumeFloatingPoint<float>()); break;
             case 2: effect->getParameter (effect, data.ConsumeIntegral<VstInt32>()); break;
-            case 3: processBlock (effect, data, left, right); break;
+            case 3: processBlock (effect, data, framesLeft, left, right); break;
             case 4: changeTransport (data); break;
         }
     }
 
     effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+    forgetPooledStrings();
     return 0;
 }

@@ -52,18 +52,29 @@ inline double readLeadingNumber (const juce::String& text)
     return (juce::String (start, digitsStart) + "99999").getDoubleValue();
 }
 
-// The same, narrowed without overflow: a number beyond float range becomes
-// infinite, which a parameter treats as the nearest end of its range.
+// The same, narrowed to float as IEEE rounding to nearest does: a number
+// rounds to the largest float until it reaches half a unit in the last place
+// beyond it (2^128 - 2^103), and only from there on becomes infinite, which a
+// parameter treats as the nearest end of its range. So every finite float,
+// written with the framework's number text, reads back as itself; the
+// largest one is written as 3.40282346638529e38, a hair above it.
 inline float readLeadingFloat (const juce::String& text)
 {
-    constexpr double largest = (double) std::numeric_limits<float>::max();
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr double roundsToInfinity = 0x1.ffffffp127;
     const double number = readLeadingNumber (text);
 
-    if (number > largest)
+    if (number >= roundsToInfinity)
         return std::numeric_limits<float>::infinity();
 
-    if (number < -largest)
+    if (number <= -roundsToInfinity)
         return -std::numeric_limits<float>::infinity();
+
+    if (number > (double) largest)
+        return largest;
+
+    if (number < -(double) largest)
+        return -largest;
 
     return (float) number;
 }

@@ -277,11 +277,12 @@ void QuorlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     followTransport (numSamples);
 
-    // Allocates only when the host changes the block length.
+    // Keeps the memory prepared for the longest block, so a shorter block
+    // never allocates; only a block longer than the host announced does.
     if (workBuffer.getNumSamples() != numSamples)
     {
-        workBuffer.setSize (2, numSamples);
-        dryBuffer.setSize (2, numSamples);
+        workBuffer.setSize (2, numSamples, false, false, true);
+        dryBuffer.setSize (2, numSamples, false, false, true);
     }
 
     const int inputs = getTotalNumInputChannels();

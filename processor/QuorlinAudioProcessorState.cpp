@@ -44,8 +44,11 @@ void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xm
         if (i >= xml.getNumAttributes() || xml.getAttributeName (i) != attributeNameOf (parameter))
             continue;
 
+        // The host hears the value the parameter holds, which for a NaN or
+        // infinite attribute is not the one read.
         parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (readLeadingFloat (xml.getAttributeValue (i)));
+        parameter.setValue (readLeadingFloat (xml.getAttributeValue (i)));
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
         parameter.endChangeGesture();
     }
 }

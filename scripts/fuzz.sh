@@ -15,6 +15,8 @@ targets=(
     "quorlin_fuzz_vst2 vst2"
     "quorlin_fuzz_au_properties au-properties"
     "quorlin_fuzz_elck elck"
+    "quorlin_fuzz_aax_chunks aax-chunks"
+    "quorlin_fuzz_au_class_info au-class-info"
 )
 
 names=()
@@ -29,7 +31,13 @@ cmake --build build-fuzz --target "${names[@]}"
 # Undefined behaviour counts as a crash too.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-work="$(mktemp -d)"
+# In memory where the machine has it: the preset target writes and syncs two
+# files per input, which on a disk would take most of its time.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    work="$(mktemp -d /dev/shm/quorlin-fuzz.XXXXXX)"
+else
+    work="$(mktemp -d)"
+fi
 trap 'rm -rf "$work"' EXIT
 
 # The targets make their stand-in HOME under TMPDIR; libFuzzer's exit skips
@@ -38,6 +46,7 @@ export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 
 failed=()
+rates=()
 for entry in "${targets[@]}"; do
     read -r name seeds <<<"$entry"
     corpus="$work/$name"
@@ -47,10 +56,13 @@ for entry in "${targets[@]}"; do
 
     echo "== $name: ${seconds}s"
     if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-            -artifact_prefix="$artifacts/" "$corpus"; then
+            -artifact_prefix="$artifacts/" "$corpus" 2>&1 | tee "$work/$name.log"; then
         failed+=("$name")
     fi
+    rates+=("$name: $(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log") inputs/s")
 done
+
+printf '%s\n' "${rates[@]}"
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Fuzzing found crashes in: ${failed[*]} (inputs in build-fuzz/artifacts/)"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds only the concurrency tests with ThreadSanitizer in build-tsan and
-# runs them: several threads on one processor, and on one VST2 wrapper, at
-# once; and the editor in a host's window, where the host's thread and the
-# plug-in's message thread take turns. Any data race fails the run. Each runs
-# with an X server of its own.
+# runs them: several threads on one processor, on one VST2 wrapper and on
+# one AudioUnit and on one AAX instance, at once; and the editor in a host's
+# window, where the host's thread and the plug-in's message thread take
+# turns. Any data race fails the run. Each runs with an X server of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tests=(
     "quorlin_concurrency_tests tests/processor"
     "quorlin_vst2_concurrency_tests tests/formats/vst2/glue"
+    "quorlin_au_concurrency_tests tests/formats/audiounit/glue"
+    "quorlin_aax_concurrency_tests tests/formats/aax/glue"
     "quorlin_vst2_editor_window_tests tests/formats/vst2/glue"
 )
 

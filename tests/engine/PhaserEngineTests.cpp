@@ -124,7 +124,7 @@ TEST (PhaserEngine, BlocksMatchTheReferenceToTheBit)
     }
 }
 
-TEST (PhaserEngine, ReferenceModelHoldsTheDocumentedNumbers)
+TEST (PhaserEngine, ReferenceModelSweepsTo9040HzAndCoefficient065977AtMidpoint)
 {
     // The figures the reference is written against: f = 9040 Hz and
     // a = 0.65977 at s = 0.5, and the clipper's fixed points.

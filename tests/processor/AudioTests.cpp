@@ -4,6 +4,8 @@
 
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace ProcessorTests;
 
@@ -496,5 +498,35 @@ TEST (ProcessorAudio, BlocksOfUnchangedLengthAllocateNothing)
         }
 
         EXPECT_EQ (counter.getAllocations(), 0u) << c.name;
+    }
+}
+
+TEST (ProcessorAudio, BlocksShorterThanPreparedAllocateNothing)
+{
+    // Hosts end loops and bounces with short blocks; neither layout path may
+    // reach the allocator for them.
+    for (const int inputs : { 2, 1 })
+    {
+        QuorlinAudioProcessor processor;
+        processor.setPlayConfigDetails (inputs, 2, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> storage (2, blockSize);
+        juce::MidiBuffer midi;
+        const int lengths[] = { blockSize, 1, 37, blockSize / 2, 0, blockSize - 1, blockSize };
+
+        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> views;
+        for (const int length : lengths)
+            views.push_back (std::make_unique<juce::AudioBuffer<float>> (storage.getArrayOfWritePointers(), 2, length));
+
+        ScopedAllocationCounter counter;
+
+        for (auto& view : views)
+        {
+            fillSignal (storage, view->getNumSamples());
+            processor.processBlock (*view, midi);
+        }
+
+        EXPECT_EQ (counter.getAllocations(), 0u) << inputs << " input(s)";
     }
 }

@@ -10,11 +10,23 @@ namespace
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 const float infinity = std::numeric_limits<float>::infinity();
 
-// 0.01 Hz at 0, 50 Hz at 1: 0.01 * 5000^v, exponent in single precision.
-float expectedRateHz (float v)
+// Points on the Rate curve (0.01 Hz at 0, 50 Hz at 1, 0.01 * 5000^v),
+// to five significant figures.
+struct RateAnchor { float value; float hz; };
+const RateAnchor rateAt0 { 0.0f, 0.01f }, rateAt025 { 0.25f, 0.084090f }, rateAt05 { 0.5f, 0.70711f }, rateAt1 { 1.0f, 50.0f };
+
+::testing::AssertionResult runsAt (float hz, const RateAnchor& anchor)
 {
-    return (float) std::exp ((double) (8.517193f * v + (-4.6051702f)));
+    if (std::abs (hz / anchor.hz - 1.0f) <= 1.0e-5f)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "the LFO runs at " << hz << " Hz, not " << anchor.hz
+                                         << " Hz as the Rate value " << anchor.value << " gives";
 }
+
+// Points on the Feedback line: -99 % at 0, none at 0.5, +99 % at 1.
+struct FeedbackAnchor { float value; float amount; };
+const FeedbackAnchor feedbackAnchors[] = { { 0.0f, -0.99f }, { 0.5f, 0.0f }, { 0.7f, 0.396f }, { 1.0f, 0.99f } };
 
 struct RecordingListener : juce::AudioProcessorListener
 {
@@ -69,11 +81,11 @@ TEST (ProcessorParameters, ConstructionAppliesEveryDefaultToTheEngines)
         for (int channel = 0; channel < 2; ++channel)
         {
             EXPECT_EQ (engine->getDepthRamp (channel).getTarget(), std::sqrt (0.5f));
-            EXPECT_EQ (engine->getFeedbackRamp (channel).getTarget(), 0.5f * 1.98f + (-0.99f));
+            EXPECT_FLOAT_EQ (engine->getFeedbackRamp (channel).getTarget(), 0.0f);
             EXPECT_EQ (engine->getStageCount (channel), 16);
             EXPECT_EQ (engine->getWaveformCode (channel), 0);
             EXPECT_FALSE (engine->getInvert (channel));
-            EXPECT_EQ (engine->getLfo (channel).getRate(), expectedRateHz (0.25f));
+            EXPECT_TRUE (runsAt (engine->getLfo (channel).getRate(), rateAt025));
         }
     }
 
@@ -218,9 +230,12 @@ TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)
     EXPECT_EQ (separate.getDepthRamp (0).getTarget(), 0.5f);
     EXPECT_EQ (separate.getDepthRamp (1).getTarget(), std::sqrt (0.5f)) << "the right side keeps its own";
 
-    setParameter (processor, feedbackR, 0.7f);
-    EXPECT_EQ (separate.getFeedbackRamp (1).getTarget(), 0.7f * 1.98f + (-0.99f));
-    EXPECT_EQ (linked.getFeedbackRamp (1).getTarget(), 0.0f) << "the linked engine follows the left set only";
+    for (const auto& anchor : feedbackAnchors)
+    {
+        setParameter (processor, feedbackR, anchor.value);
+        EXPECT_FLOAT_EQ (separate.getFeedbackRamp (1).getTarget(), anchor.amount) << anchor.value;
+        EXPECT_EQ (linked.getFeedbackRamp (1).getTarget(), 0.0f) << "the linked engine follows the left set only";
+    }
 
     setParameter (processor, phaseL, 0.5f);
     EXPECT_EQ (linked.getPhaseSetting (0), 0.5f);
@@ -230,8 +245,8 @@ TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)
     EXPECT_EQ (linked.getLfo (1).getPhaseOffset(), 128);
 
     setParameter (processor, rateR, 1.0f);
-    EXPECT_EQ (separate.getLfo (1).getRate(), expectedRateHz (1.0f));
-    EXPECT_EQ (linked.getLfo (1).getRate(), expectedRateHz (0.25f));
+    EXPECT_TRUE (runsAt (separate.getLfo (1).getRate(), rateAt1));
+    EXPECT_TRUE (runsAt (linked.getLfo (1).getRate(), rateAt025));
 
     // Invert Phase L inverts only the left channel of the linked engine; 0.5 is not enough.
     setParameter (processor, invertL, 0.5f);
@@ -249,6 +264,29 @@ TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)
     EXPECT_FALSE (processor.editorState.bypassed);
     setParameter (processor, bypass, 0.5f);
     EXPECT_TRUE (processor.editorState.bypassed);
+}
+
+TEST (ProcessorParameters, RateAndFeedbackReachTheEnginesAtTheirAnchors)
+{
+    QuorlinAudioProcessor processor;
+
+    for (const auto& anchor : { rateAt0, rateAt025, rateAt05, rateAt1 })
+    {
+        setParameter (processor, rateL, anchor.value);
+        setParameter (processor, rateR, anchor.value);
+        EXPECT_TRUE (runsAt (processor.linkedEngine.getLfo (0).getRate(), anchor));
+        EXPECT_TRUE (runsAt (processor.linkedEngine.getLfo (1).getRate(), anchor));
+        EXPECT_TRUE (runsAt (processor.separateEngine.getLfo (0).getRate(), anchor));
+        EXPECT_TRUE (runsAt (processor.separateEngine.getLfo (1).getRate(), anchor));
+    }
+
+    for (const auto& anchor : feedbackAnchors)
+    {
+        setParameter (processor, feedbackL, anchor.value);
+        EXPECT_FLOAT_EQ (processor.linkedEngine.getFeedbackRamp (0).getTarget(), anchor.amount) << anchor.value;
+        EXPECT_FLOAT_EQ (processor.linkedEngine.getFeedbackRamp (1).getTarget(), anchor.amount) << anchor.value;
+        EXPECT_FLOAT_EQ (processor.separateEngine.getFeedbackRamp (0).getTarget(), anchor.amount) << anchor.value;
+    }
 }
 
 TEST (ProcessorParameters, StageCountsCoverOneToThirtyTwo)
@@ -397,9 +435,9 @@ TEST (ProcessorParameters, SyncOffReappliesTheRateAndInformsTheHost)
     processor.getFloatParameter (syncL).setValueNotifyingHost (0.0f);
     processor.removeListener (&listener);
 
-    EXPECT_EQ (processor.linkedEngine.getLfo (0).getRate(), expectedRateHz (0.5f));
-    EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), expectedRateHz (0.5f));
-    EXPECT_EQ (processor.separateEngine.getLfo (0).getRate(), expectedRateHz (0.5f));
+    EXPECT_TRUE (runsAt (processor.linkedEngine.getLfo (0).getRate(), rateAt05));
+    EXPECT_TRUE (runsAt (processor.linkedEngine.getLfo (1).getRate(), rateAt05));
+    EXPECT_TRUE (runsAt (processor.separateEngine.getLfo (0).getRate(), rateAt05));
     EXPECT_EQ (processor.getFloatParameter (rateL).getText (0.5f, 100), "0.71Hz");
 
     ASSERT_EQ (listener.changes.size(), 2u);

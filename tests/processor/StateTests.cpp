@@ -1,6 +1,8 @@
 #include "ProcessorTestSupport.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -344,6 +346,10 @@ const OutsideValue outsideValues[] = {
     { "nan", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e40", 1.0f }, { "-1e40", 0.0f },
     { "-3", -3.0f }, { "abc", 0.0f }, { "", 0.0f }, { "0.25abc", 0.25f },
     { "1e4555555555555555555", 1.0f }, { "1e-4555555555555555555", 0.0f }, { "5e0000000000000000000001", 50.0f },
+    // Above the largest float but below where rounding reaches infinity.
+    { "3.40282346638529e38", std::numeric_limits<float>::max() }, { "-3.4028235e38", -std::numeric_limits<float>::max() },
+    { "3.4028235677973362e38", std::numeric_limits<float>::max() }, { "3.4028235677973366e38", 1.0f },
+    { "-3.4028235677973366e38", 0.0f },
 };
 
 void expectSafeToRun (QuorlinAudioProcessor& processor, const char* context)
@@ -392,6 +398,115 @@ TEST (ProcessorHostState, ValuesFromOutsideAreMadeSafeNotRefused)
             EXPECT_EQ (getParameter (processor, i), value.stored) << "\"" << value.text << "\" for " << attributeNames[i];
 
         expectSafeToRun (processor, value.text);
+    }
+}
+
+// A NaN or infinite attribute is stored as the nearest end of 0..1, but the
+// host used to be told the raw value (a VST2 host got NaN as its automation
+// value).
+TEST (ProcessorHostState, HostIsToldTheValueHeldNotANonFiniteOneRead)
+{
+    struct ValueListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override  { told[(size_t) index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::array<float, numParameters> told {};
+    };
+
+    ScratchDirectory scratch;
+
+    for (const auto& value : outsideValues)
+    {
+        Attributes attributes;
+        for (int i = 0; i < numParameters; ++i)
+            attributes.push_back ({ attributeNames[i], value.text });
+
+        const auto xml = element (attributes);
+        const auto blob = blobOf (xml);
+        const auto file = scratch.file ("Outside.atp");
+        ASSERT_TRUE (xml.writeTo (file));
+
+        const std::function<void (QuorlinAudioProcessor&)> restores[] = {
+            [&] (QuorlinAudioProcessor& p) { p.setStateInformation (blob.getData(), (int) blob.getSize()); },
+            [&] (QuorlinAudioProcessor& p) { p.loadPresetFile (file); },
+        };
+
+        for (const auto& restore : restores)
+        {
+            QuorlinAudioProcessor processor;
+            ValueListener listener;
+            listener.told.fill (-42.0f);
+            processor.addListener (&listener);
+            restore (processor);
+            processor.removeListener (&listener);
+
+            for (int i = 0; i < numParameters; ++i)
+            {
+                EXPECT_TRUE (sameBits (listener.told[(size_t) i], getParameter (processor, i)))
+                    << "\"" << value.text << "\" for " << attributeNames[i] << ": told " << listener.told[(size_t) i]
+                    << ", holds " << getParameter (processor, i);
+                EXPECT_EQ (listener.told[(size_t) i], value.stored) << "\"" << value.text << "\" for " << attributeNames[i];
+            }
+        }
+    }
+}
+
+namespace
+{
+// Finite floats of every kind: the largest ones (written as
+// 3.40282346638529e38, which reads back a hair above the largest float and
+// used to turn into infinity, stored as 1 or 0), the smallest normal and
+// denormal ones, negative values, and random bit patterns.
+std::vector<float> finiteFloatsOfEveryKind()
+{
+    const float largest = std::numeric_limits<float>::max();
+    std::vector<float> values { largest, -largest, std::nextafter (largest, 0.0f), -std::nextafter (largest, 0.0f),
+                                1.0e38f, std::numeric_limits<float>::min(), -std::numeric_limits<float>::min(),
+                                std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                                0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 0.72f, 1.0e-5f, 1.5e-5f, 999999.94f, 1.0e6f, 16777216.0f };
+    juce::Random random (7);
+
+    while (values.size() < (size_t) numParameters * 40)
+    {
+        const auto bits = (juce::uint32) random.nextInt();
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+
+        if (std::isfinite (value))
+            values.push_back (value);
+    }
+
+    return values;
+}
+} // namespace
+
+TEST (ProcessorHostState, LargestFloatsSurviveTheRoundTripInsteadOfTurningInfinite)
+{
+    ScratchDirectory scratch;
+    const auto values = finiteFloatsOfEveryKind();
+
+    // Each parameter takes its own value, numParameters values at a time.
+    for (size_t first = 0; first < values.size(); first += numParameters)
+    {
+        QuorlinAudioProcessor source;
+        for (int i = 0; i < numParameters; ++i)
+            setParameter (source, i, values[first + (size_t) i]);
+
+        const auto state = snapshot (source);
+        const auto file = scratch.file ("Extremes.atp");
+        ASSERT_TRUE (source.savePresetFile (file).wasOk());
+
+        QuorlinAudioProcessor fromState, fromPreset;
+        fromState.setStateInformation (state.getData(), (int) state.getSize());
+        fromPreset.loadPresetFile (file);
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const float value = values[first + (size_t) i];
+            EXPECT_EQ (getParameter (fromState, i), value) << attributeNames[i] << " through the host state";
+            EXPECT_EQ (getParameter (fromPreset, i), value) << attributeNames[i] << " through a preset file";
+        }
     }
 }
 

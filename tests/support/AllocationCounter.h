@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-// Counts calls of the global operator new made on the current thread while an
-// instance is alive. Used to show that audio paths allocate nothing.
+// Counts heap allocations made on the current thread while an instance is
+// alive: operator new always, the C allocator too outside sanitizer builds.
+// Used to show that audio paths allocate nothing.
 class ScopedAllocationCounter
 {
 public:

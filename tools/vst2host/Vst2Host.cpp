@@ -50,18 +50,6 @@ Vst2Library::~Vst2Library()
 }
 
 //==============================================================================
-void HostTransport::advance (int numSamples, double rate)
-{
-    if (! playing)
-        return;
-
-    samplePosition += numSamples;
-    ppqPosition += (double) numSamples / rate * tempo / 60.0;
-
-    if (looping && loopEnd > loopStart && ppqPosition >= loopEnd)
-        ppqPosition = loopStart + std::fmod (ppqPosition - loopStart, loopEnd - loopStart);
-}
-
 //==============================================================================
 Vst2Instance::Vst2Instance (VstInt32 version) : hostVersion (version) {}
 

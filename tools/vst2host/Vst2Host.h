@@ -5,6 +5,8 @@
 // scripted transport, automation and edit gestures recorded), and drives the
 // instance through its record.
 
+#include "HostTransport.h"
+
 #include "formats/vst2/base/VstTypes.h"
 
 #include <functional>
@@ -31,24 +33,6 @@ private:
     void* handle;
     EntryFunction entry;
     std::string path;
-};
-
-// The host's transport as the plug-in sees it through audioMasterGetTime.
-struct HostTransport
-{
-    bool available = true;      // false: the host answers null to audioMasterGetTime
-    bool playing = false;
-    bool recording = false;
-    bool looping = false;
-    double tempo = 120.0;
-    double ppqPosition = 0.0;   // position of the next block, in quarter notes
-    double samplePosition = 0.0;
-    double loopStart = 0.0, loopEnd = 0.0;   // quarter notes
-    int timeSigNumerator = 4, timeSigDenominator = 4;
-
-    // Moves the position on by one block when playing, wrapping inside the
-    // loop when looping.
-    void advance (int numSamples, double sampleRate);
 };
 
 // One call the plug-in made to the host that the tests look at.

@@ -2,6 +2,8 @@
 // says what it did.
 
 #include "EditorSession.h"
+#include "FourCharCodeText.h"
+#include "HostRun.h"
 #include "TestSignal.h"
 #include "Vst2Host.h"
 #include "WavFile.h"
@@ -169,45 +171,6 @@ bool parseArguments (int argc, char** argv, Options& options)
 
     return true;
 }
-
-std::string fourCharCode (VstInt32 code)
-{
-    std::string s;
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        const char c = (char) ((code >> shift) & 0xff);
-        s += (c >= 32 && c < 127) ? c : '?';
-    }
-    return s;
-}
-
-struct Levels
-{
-    double peak = 0.0, rms = 0.0;
-};
-
-Levels measure (const AudioData& audio)
-{
-    Levels levels;
-    double sumOfSquares = 0.0;
-    std::size_t count = 0;
-
-    for (const auto& channel : audio.channels)
-        for (float x : channel)
-        {
-            levels.peak = std::max (levels.peak, (double) std::abs (x));
-            sumOfSquares += (double) x * x;
-            ++count;
-        }
-
-    levels.rms = count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0;
-    return levels;
-}
-
-double toDecibels (double gain)
-{
-    return gain > 0.0 ? 20.0 * std::log10 (gain) : -INFINITY;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -222,19 +185,10 @@ int main (int argc, char** argv)
     AudioData input;
     std::string error;
 
-    if (! options.inputPath.empty())
-    {
-        if (! readWavFile (options.inputPath, input, error))
-        {
-            std::fprintf (stderr, "vst2host: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    else if (! makeTestSignal (options.signal, options.sampleRate, options.seconds, input))
-    {
-        std::fprintf (stderr, "vst2host: unknown signal '%s' (known: %s)\n", options.signal.c_str(), getTestSignalNames());
-        return 2;
-    }
+    if (const int status = loadHostInput ("vst2host", options.inputPath, options.signal, options.sampleRate,
+                                          options.seconds, input);
+        status != 0)
+        return status;
 
     auto library = Vst2Library::open (options.pluginPath, error);
     if (library == nullptr)
@@ -263,7 +217,7 @@ int main (int argc, char** argv)
     std::printf ("Plug-in: \"%s\" by \"%s\" (%s), version %d, vendor version 0x%x, unique id '%s'\n",
                  plugin->getText (effGetEffectName, 0, 65).c_str(), plugin->getText (effGetVendorString, 0, 65).c_str(),
                  options.pluginPath.c_str(), effect->version, (unsigned) plugin->dispatch (effGetVendorVersion),
-                 fourCharCode (effect->uniqueID).c_str());
+                 fourCharCodeText (effect->uniqueID).c_str());
     std::printf ("  %d in / %d out, %d parameters, %d programs, flags 0x%x, latency %d\n", effect->numInputs,
                  effect->numOutputs, effect->numParams, effect->numPrograms, (unsigned) effect->flags, effect->initialDelay);
 
@@ -330,16 +284,7 @@ int main (int argc, char** argv)
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     plugin->stop();
 
-    const auto in = measure (input), out = measure (output);
-    const double audioSeconds = numSamples / input.sampleRate;
-
-    std::printf ("Input:  %s, %.2f s at %.0f Hz, %d channels: peak %.1f dBFS, RMS %.1f dBFS\n",
-                 options.inputPath.empty() ? ("built-in signal '" + options.signal + "'").c_str() : options.inputPath.c_str(),
-                 audioSeconds, input.sampleRate, input.getNumChannels(), toDecibels (in.peak), toDecibels (in.rms));
-    std::printf ("Output: %d channels: peak %.1f dBFS, RMS %.1f dBFS\n", output.getNumChannels(), toDecibels (out.peak),
-                 toDecibels (out.rms));
-    std::printf ("Rendered %d frames in %d-sample blocks in %.3f s: %.1fx real time\n", numSamples, options.blockSize,
-                 elapsed, elapsed > 0.0 ? audioSeconds / elapsed : 0.0);
+    printRenderReport (options.inputPath, options.signal, input, output, options.blockSize, elapsed);
 
     if (! writeWavFile (options.outputPath, output, error))
     {

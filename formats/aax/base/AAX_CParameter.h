@@ -13,6 +13,8 @@
 #include "AAX_IParameter.h"
 #include "AAX_ITaperDelegate.h"
 
+#include "engine/RelaxedAtomic.h"
+
 #include <map>
 #include <memory>
 
@@ -106,7 +108,7 @@ private:
     std::unique_ptr<AAX_IDisplayDelegate<T>> displayDelegate;
     AAX_IAutomationDelegate* automationDelegate = nullptr;
     bool updatePending = true;
-    T value {};
+    RelaxedAtomic<T> value {};   // the coefficient thread reads it while the host's updates write it
     T defaultValue;
 };
 

@@ -18,6 +18,32 @@
 // - Procedures: creation procedures take nothing and return the new object's
 //   unknown, with count 0; the processing procedure receives the range of
 //   per-instance field blocks to run.
+// - AAX_RenderContext, one per instance and call of the processing
+//   procedure: one pointer-sized slot per field of the component, at offset
+//   field index x pointer size (AAXField names the fields):
+//     0 audio in: one pointer per input channel of the input stem;
+//     1 audio out: one pointer per output channel (may equal the inputs);
+//     2 buffer length: the frames of this call, 1 to AAX_maxBufferLength;
+//     3 bypass port: the first 4 bytes (the port's declared packet size) of
+//       the latest packet posted to field 3, a 32-bit 0 or 1; null until the
+//       first packet;
+//     4 instance data: the 8 bytes of private data the host keeps per
+//       instance; the host has the effect fill them (ResetFieldData with
+//       field 4) after Initialize and before the first call, and the effect
+//       writes there the address through which processing finds it;
+//     5 reserved: 4 bytes of private data, zeroed the same way, not read;
+//     6 side-chain in: a mono input when the component describes one (this
+//       plug-in does not), else null.
+//   A call with a null length or output, a length outside 1 to
+//   AAX_maxBufferLength or instance data the effect never filled writes
+//   nothing.
+// - The 'juce' chunk (the processor's state): the header as for 'elck', the
+//   data size being the state's length in bytes, version 0 and a zero-filled
+//   name. GetChunk writes the state as the GetChunkSize just before
+//   measured it (once: a second GetChunk needs a new GetChunkSize).
+// - View container on Linux: GetType answers 1 and GetPtr the X11 window id
+//   (the XID as a pointer-sized integer) of the host's window, into which the
+//   editor's own window is reparented; the editor leaves it on detach.
 //
 // Scalars and arguments (ACFTypes.h)
 // - Result codes, counts, stem formats, property values: signed 32-bit;
@@ -95,6 +121,54 @@ static_assert (offsetof (AAX_SPlugInChunk, version) == 4);
 static_assert (offsetof (AAX_SPlugInChunk, chunkID) == 8);
 static_assert (offsetof (AAX_SPlugInChunk, name) == 24);
 static_assert (offsetof (AAX_SPlugInChunk, data) == AAX_chunkHeaderSize);
+
+//==============================================================================
+// The fields of the processing algorithm, as the component describes them.
+namespace AAXField
+{
+constexpr AAX_CFieldIndex audioIn = 0;
+constexpr AAX_CFieldIndex audioOut = 1;
+constexpr AAX_CFieldIndex bufferLength = 2;
+constexpr AAX_CFieldIndex bypassPort = 3;
+constexpr AAX_CFieldIndex instanceData = 4;
+constexpr AAX_CFieldIndex reservedData = 5;
+constexpr AAX_CFieldIndex sideChainIn = 6;
+} // namespace AAXField
+
+// What the processing procedure receives for one instance: one slot per field.
+struct AAX_RenderContext
+{
+    const float* const* audioIn;
+    float* const* audioOut;
+    const acfSInt32* bufferLength;
+    const acfSInt32* bypassPort;
+    void* instanceData;
+    void* reservedData;
+    const float* sideChainIn;
+};
+
+static_assert (offsetof (AAX_RenderContext, audioIn) == AAXField::audioIn * sizeof (void*));
+static_assert (offsetof (AAX_RenderContext, audioOut) == AAXField::audioOut * sizeof (void*));
+static_assert (offsetof (AAX_RenderContext, bufferLength) == AAXField::bufferLength * sizeof (void*));
+static_assert (offsetof (AAX_RenderContext, bypassPort) == AAXField::bypassPort * sizeof (void*));
+static_assert (offsetof (AAX_RenderContext, instanceData) == AAXField::instanceData * sizeof (void*));
+static_assert (offsetof (AAX_RenderContext, reservedData) == AAXField::reservedData * sizeof (void*));
+static_assert (offsetof (AAX_RenderContext, sideChainIn) == AAXField::sideChainIn * sizeof (void*));
+
+// Stem formats: the format number in the upper 16 bits, the channel count in the lower 16.
+namespace AAXStemFormat
+{
+constexpr acfSInt32 mono = 0x00000001;
+constexpr acfSInt32 stereo = 0x00010002;
+
+// What a caller presets before asking the host, so that no answer reads as no stem.
+constexpr acfSInt32 unknown = (acfSInt32) 0xFF9C0000;
+
+constexpr int channelsOf (acfSInt32 stemFormat) noexcept   { return stemFormat == unknown ? 0 : (int) (stemFormat & 0xFFFF); }
+} // namespace AAXStemFormat
+
+// The longest buffer one call of the processing procedure may carry.
+constexpr acfSInt32 AAX_maxBufferLength = 65536;
 
 // A view size: height first.
 struct AAX_Point

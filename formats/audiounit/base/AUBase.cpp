@@ -348,16 +348,6 @@ OSStatus AUBase::GetParameterHistoryInfo (AudioUnitScope, AudioUnitParameterID, 
     return kAudioUnitErr_InvalidProperty;
 }
 
-OSStatus AUBase::SaveState (CFPropertyListRef*)
-{
-    return kAudio_UnimplementedError;
-}
-
-OSStatus AUBase::RestoreState (CFPropertyListRef)
-{
-    return kAudio_UnimplementedError;
-}
-
 OSStatus AUBase::GetParameterValueStrings (AudioUnitScope, AudioUnitParameterID, CFArrayRef*)
 {
     return kAudioUnitErr_InvalidProperty;

@@ -128,10 +128,15 @@ public:
     virtual OSStatus GetParameterHistoryInfo (AudioUnitScope inScope, AudioUnitParameterID inParameterID,
                                               Float32& outUpdatesPerSecond, Float32& outHistoryDurationInSeconds);
 
-    // Message thread: the class-info state. The base keeps none of its own yet
-    // and answers kAudio_UnimplementedError.
+    // Message thread: the class-info state, a dictionary the caller owns:
+    // version, component type, subtype and manufacturer, the parameters of
+    // the global, input and output elements ("data"), the preset name, and
+    // render quality, CPU load and element names where the unit has them.
     virtual OSStatus SaveState (CFPropertyListRef* outData);
+    // Message thread: records of the unit's own scopes, after the others.
     virtual void SaveExtendedScopes (CFMutableDataRef) {}
+    // Message thread: applies a dictionary from outside, only when it is
+    // wholly valid (ValidateState); otherwise nothing changes.
     virtual OSStatus RestoreState (CFPropertyListRef inData);
 
     // Message thread: texts, clumps and presets.
@@ -223,6 +228,11 @@ public:
                                   const void* inData, UInt32 inDataSize);
     OSStatus DispatchRemovePropertyValue (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
 
+    // The Component Manager's AudioUnit selectors (and can-do for them);
+    // every other selector goes on to ComponentBase's dispatch. Operations
+    // may throw their status; the entry turns it into the returned status.
+    static OSStatus ComponentEntryDispatch (const ComponentParameters* params, AUBase* This);
+
     // Audio thread: one render call of the host; never throws.
     OSStatus DoRender (AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
                        UInt32 inNumberFrames, AudioBufferList& ioData);
@@ -240,6 +250,15 @@ public:
     AUScope& Inputs() noexcept                                   { return mScopes[1]; }
     AUScope& Outputs() noexcept                                  { return mScopes[2]; }
     AUScope& Groups() noexcept                                   { return mScopes[3]; }
+
+    // Message thread: 0 when RestoreState would apply the whole of inData;
+    // else what it answers: kAudioUnitErr_InvalidPropertyValue for anything
+    // that is not this unit's class-info dictionary with values of the right
+    // types and a "data" blob of whole records (at most kMaxClassInfoDataBytes),
+    // kAudioUnitErr_InvalidScope for a record of a scope the unit lacks,
+    // kAudioUnitErr_InvalidParameter for an ID an element cannot take.
+    OSStatus ValidateState (CFPropertyListRef inData);
+    static constexpr UInt64 kMaxClassInfoDataBytes = 1 << 20;
 
     // Message thread: a factory preset picked by the unit itself; false for a
     // negative number or no name.

@@ -5,6 +5,7 @@
 
 #include "AUFastDispatch.h"
 #include "CoreAudioUtilities.h"
+#include "PropertyData.h"
 
 #include "formats/audiounit/platform/CoreFoundation.h"
 
@@ -13,20 +14,6 @@
 
 namespace
 {
-template <typename T>
-void writeValue (void* outData, const T& value) noexcept
-{
-    std::memcpy (outData, &value, sizeof (T));
-}
-
-template <typename T>
-T readValue (const void* inData) noexcept
-{
-    T value;
-    std::memcpy (&value, inData, sizeof (T));
-    return value;
-}
-
 constexpr UInt32 kHostCallbacksGetSize = 32;   // host data and the first three procedures
 constexpr UInt32 kHostCallbacksSetSize = sizeof (HostCallbackInfo);
 } // namespace
@@ -272,11 +259,11 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
     switch (inID)
     {
         case kAudioUnitProperty_ClassInfo:
-            writeValue<CFPropertyListRef> (outData, nullptr);
+            writePropertyValue<CFPropertyListRef> (outData, nullptr);
             return SaveState (static_cast<CFPropertyListRef*> (outData));
 
         case kAudioUnitProperty_SampleRate:
-            writeValue (outData, GetStreamFormat (inScope, inElement).mSampleRate);
+            writePropertyValue (outData, GetStreamFormat (inScope, inElement).mSampleRate);
             return noErr;
 
         case kAudioUnitProperty_ParameterList:
@@ -294,22 +281,22 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
 
             switch (inElement)
             {
-                case kAudioUnitGetParameterSelect:  writeValue (outData, &AUBaseFastGetParameter); return noErr;
-                case kAudioUnitSetParameterSelect:  writeValue (outData, &AUBaseFastSetParameter); return noErr;
-                case kAudioUnitRenderSelect:        writeValue (outData, &AUBaseFastRender); return noErr;
+                case kAudioUnitGetParameterSelect:  writePropertyValue (outData, &AUBaseFastGetParameter); return noErr;
+                case kAudioUnitSetParameterSelect:  writePropertyValue (outData, &AUBaseFastSetParameter); return noErr;
+                case kAudioUnitRenderSelect:        writePropertyValue (outData, &AUBaseFastRender); return noErr;
                 default:                            return GetProperty (inID, inScope, inElement, outData);
             }
 
         case kAudioUnitProperty_StreamFormat:
-            writeValue (outData, GetStreamFormat (inScope, inElement));
+            writePropertyValue (outData, GetStreamFormat (inScope, inElement));
             return noErr;
 
         case kAudioUnitProperty_ElementCount:
-            writeValue (outData, GetScope (inScope).GetNumberOfElements());
+            writePropertyValue (outData, GetScope (inScope).GetNumberOfElements());
             return noErr;
 
         case kAudioUnitProperty_Latency:
-            writeValue (outData, GetLatency());
+            writePropertyValue (outData, GetLatency());
             return noErr;
 
         case kAudioUnitProperty_SupportedNumChannels:
@@ -324,7 +311,7 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
         }
 
         case kAudioUnitProperty_MaximumFramesPerSlice:
-            writeValue (outData, GetMaxFramesPerSlice());
+            writePropertyValue (outData, GetMaxFramesPerSlice());
             return noErr;
 
         case kAudioUnitProperty_ParameterValueStrings:
@@ -345,22 +332,22 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (! SupportsTail())
                 return kAudioUnitErr_InvalidProperty;
 
-            writeValue (outData, GetTailTime());
+            writePropertyValue (outData, GetTailTime());
             return noErr;
 
         case kAudioUnitProperty_LastRenderError:
-            writeValue (outData, mLastRenderError.exchange (noErr, std::memory_order_relaxed));
+            writePropertyValue (outData, mLastRenderError.exchange (noErr, std::memory_order_relaxed));
             return noErr;
 
         case kAudioUnitProperty_FactoryPresets:
-            writeValue<CFArrayRef> (outData, nullptr);
+            writePropertyValue<CFArrayRef> (outData, nullptr);
             return GetPresets (static_cast<CFArrayRef*> (outData));
 
         case kAudioUnitProperty_ContextName:
             if (mContextName == nullptr)
                 return kAudioUnitErr_InvalidPropertyValue;
 
-            writeValue (outData, static_cast<CFStringRef> (CFRetain (mContextName)));
+            writePropertyValue (outData, static_cast<CFStringRef> (CFRetain (mContextName)));
             return noErr;
 
         case kAudioUnitProperty_HostCallbacks:
@@ -380,7 +367,7 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (! element->HasName())
                 return kAudioUnitErr_InvalidPropertyValue;
 
-            writeValue (outData, static_cast<CFStringRef> (CFRetain (element->GetName())));
+            writePropertyValue (outData, static_cast<CFStringRef> (CFRetain (element->GetName())));
             return noErr;
         }
 
@@ -405,7 +392,7 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
         {
             AUPreset preset = mCurrentPreset;
             CFRetain (preset.presetName);
-            writeValue (outData, preset);
+            writePropertyValue (outData, preset);
             return noErr;
         }
 
@@ -416,12 +403,12 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (location == nullptr)
                 return kAudioUnitErr_InvalidProperty;
 
-            writeValue (outData, location);
+            writePropertyValue (outData, location);
             return noErr;
         }
 
         case kAudioUnitProperty_ShouldAllocateBuffer:
-            writeValue<UInt32> (outData, GetIOElement (inScope, inElement).WillAllocateBuffer() ? 1 : 0);
+            writePropertyValue<UInt32> (outData, GetIOElement (inScope, inElement).WillAllocateBuffer() ? 1 : 0);
             return noErr;
 
         case kAudioUnitProperty_ParameterHistoryInfo:
@@ -434,11 +421,11 @@ OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope i
         }
 
         case kAudioUnitProperty_NickName:
-            writeValue (outData, static_cast<CFStringRef> (CFRetain (mNickName)));
+            writePropertyValue (outData, static_cast<CFStringRef> (CFRetain (mNickName)));
             return noErr;
 
         case kAudioUnitProperty_LastRenderSampleTime:
-            writeValue (outData, mCurrentRenderTime.loadFirst<Float64>());
+            writePropertyValue (outData, mCurrentRenderTime.loadFirst<Float64>());
             return noErr;
 
         default:
@@ -463,7 +450,7 @@ OSStatus AUBase::setStreamFormatProperty (AudioUnitPropertyID inID, AudioUnitSco
 
     if (inID == kAudioUnitProperty_SampleRate)
     {
-        format.mSampleRate = readValue<Float64> (inData);
+        format.mSampleRate = readPropertyValue<Float64> (inData);
     }
     else
     {
@@ -511,11 +498,11 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
         case kAudioUnitProperty_ClassInfo:
             if (inDataSize != sizeof (CFPropertyListRef)) return kAudioUnitErr_InvalidPropertyValue;
             if (! global) return kAudioUnitErr_InvalidScope;
-            return RestoreState (readValue<CFPropertyListRef> (inData));
+            return RestoreState (readPropertyValue<CFPropertyListRef> (inData));
 
         case kAudioUnitProperty_MakeConnection:
             if (inDataSize < sizeof (AudioUnitConnection)) return kAudioUnitErr_InvalidPropertyValue;
-            return SetConnection (readValue<AudioUnitConnection> (inData));
+            return SetConnection (readPropertyValue<AudioUnitConnection> (inData));
 
         case kAudioUnitProperty_SampleRate:
         case kAudioUnitProperty_StreamFormat:
@@ -526,7 +513,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (inDataSize != sizeof (UInt32)) return kAudioUnitErr_InvalidPropertyValue;
             if (! BusCountWritable (inScope)) return kAudioUnitErr_PropertyNotWritable;
 
-            if (const auto result = SetBusCount (inScope, readValue<UInt32> (inData)); result != noErr)
+            if (const auto result = SetBusCount (inScope, readPropertyValue<UInt32> (inData)); result != noErr)
                 return result;
 
             PropertyChanged (inID, inScope, inElement);
@@ -540,7 +527,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (const auto result = CanSetMaxFrames(); result != noErr)
                 return result;
 
-            SetMaxFramesPerSlice (readValue<UInt32> (inData));
+            SetMaxFramesPerSlice (readPropertyValue<UInt32> (inData));
             return noErr;
         }
 
@@ -549,7 +536,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (inDataSize < sizeof (AudioUnitExternalBuffer)) return kAudioUnitErr_InvalidPropertyValue;
             if (! IsInitialized()) return kAudioUnitErr_Uninitialized;
 
-            const auto buffer = readValue<AudioUnitExternalBuffer> (inData);
+            const auto buffer = readPropertyValue<AudioUnitExternalBuffer> (inData);
 
             if (reinterpret_cast<std::uintptr_t> (buffer.buffer) % 16 != 0)
                 return kAudio_ParamError;
@@ -567,7 +554,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (inDataSize < headerSize)
                 return kAudioUnitErr_InvalidPropertyValue;
 
-            const auto numberOfDescriptions = readValue<UInt32> (static_cast<const char*> (inData)
+            const auto numberOfDescriptions = readPropertyValue<UInt32> (static_cast<const char*> (inData)
                                                                  + offsetof (AudioChannelLayout, mNumberChannelDescriptions));
 
             if (inDataSize < getAudioChannelLayoutSize (numberOfDescriptions))
@@ -584,7 +571,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
         case kAudioUnitProperty_SetRenderCallback:
         {
             if (inDataSize < sizeof (AURenderCallbackStruct)) return kAudioUnitErr_InvalidPropertyValue;
-            const auto callback = readValue<AURenderCallbackStruct> (inData);
+            const auto callback = readPropertyValue<AURenderCallbackStruct> (inData);
             return SetInputCallback (kAudioUnitProperty_SetRenderCallback, inElement, callback.inputProc,
                                      callback.inputProcRefCon);
         }
@@ -602,7 +589,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
                 if (inDataSize != sizeof (CFStringRef)) return kAudioUnitErr_InvalidPropertyValue;
             }
 
-            replaceName (inID == kAudioUnitProperty_ContextName ? mContextName : mNickName, readValue<CFStringRef> (inData));
+            replaceName (inID == kAudioUnitProperty_ContextName ? mContextName : mNickName, readPropertyValue<CFStringRef> (inData));
             PropertyChanged (inID, inScope, inElement);
             return noErr;
 
@@ -617,7 +604,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (element == nullptr) return kAudioUnitErr_InvalidElement;
             if (inDataSize != sizeof (CFStringRef)) return kAudioUnitErr_InvalidPropertyValue;
 
-            element->SetName (readValue<CFStringRef> (inData));
+            element->SetName (readPropertyValue<CFStringRef> (inData));
             PropertyChanged (inID, inScope, inElement);
             return noErr;
         }
@@ -627,7 +614,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (inDataSize != sizeof (AUPreset)) return kAudioUnitErr_InvalidPropertyValue;
             if (! global) return kAudioUnitErr_InvalidScope;
 
-            const auto preset = readValue<AUPreset> (inData);
+            const auto preset = readPropertyValue<AUPreset> (inData);
             OSStatus result;
 
             if (preset.presetNumber < 0)
@@ -656,7 +643,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (inDataSize != sizeof (UInt32)) return kAudioUnitErr_InvalidPropertyValue;
             if (IsInitialized()) return kAudioUnitErr_Initialized;
 
-            GetIOElement (inScope, inElement).SetWillAllocateBuffer (readValue<UInt32> (inData) != 0);
+            GetIOElement (inScope, inElement).SetWillAllocateBuffer (readPropertyValue<UInt32> (inData) != 0);
             return noErr;
         }
 

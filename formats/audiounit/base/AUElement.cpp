@@ -1,9 +1,13 @@
 #include "AUElement.h"
 
 #include "AUBase.h"
+#include "ClassInfoData.h"
 
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
+
+#include <cstring>
+#include <vector>
 
 AUElement::AUElement (AUBase& audioUnit)
     : mAudioUnit (audioUnit)
@@ -128,4 +132,29 @@ void AUElement::SetName (CFStringRef name)
     CFRetain (name);
     CFRelease (mElementName);
     mElementName = name;
+}
+
+bool AUElement::AcceptsParameterID (AudioUnitParameterID id) const noexcept
+{
+    return ! mUseIndexedParameters || id < mIndexedParameters.size();
+}
+
+void AUElement::SaveState (CFMutableDataRef data)
+{
+    const auto count = GetNumberOfParameters();
+    std::vector<AudioUnitParameterID> ids (count);
+
+    if (count > 0)
+        GetParameterList (ids.data());
+
+    AppendBigEndianUInt32 (data, count);
+
+    for (const auto id : ids)
+    {
+        const auto value = GetParameter (id);
+        UInt32 bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        AppendBigEndianUInt32 (data, id);
+        AppendBigEndianUInt32 (data, bits);
+    }
 }

@@ -58,6 +58,13 @@ public:
     // starting at sliceStart and sliceFrames long; the same rules as SetParameter.
     void SetScheduledEvent (AudioUnitParameterID id, const AudioUnitParameterEvent& event, UInt32 sliceStart,
                             UInt32 sliceFrames, bool okWhenInitialized = false);
+    // Any thread: whether SetParameter takes the ID without throwing (any ID
+    // for a map element, one below the count for an indexed one).
+    bool AcceptsParameterID (AudioUnitParameterID id) const noexcept;
+    // Message thread: the class-info record of the element's parameters: the
+    // count, then each ID and its value's bits, big-endian (ClassInfoData.h).
+    void SaveState (CFMutableDataRef data);
+
     // Any thread: the record of a parameter; throws kAudioUnitErr_InvalidParameter for an ID not held.
     const ParameterMapEvent& GetParameterEvent (AudioUnitParameterID id) const;
 

@@ -2,13 +2,30 @@
 
 #include "formats/audiounit/platform/CoreFoundation.h"
 
+#include <initializer_list>
 #include <new>
+
+namespace
+{
+// The keys live as long as the library: a dictionary that holds one retains
+// it, so the objects outlive the library's reference where a host keeps
+// such a dictionary past unloading the plug-in.
+struct LibraryKeys : ClassInfoKeys
+{
+    explicit LibraryKeys (const ClassInfoKeys& made) : ClassInfoKeys (made) {}
+
+    ~LibraryKeys()
+    {
+        for (auto key : { untitled, version, type, subtype, manufacturer, data, name, renderQuality, cpuLoad,
+                          elementName, part })
+            CFRelease (key);
+    }
+};
+} // namespace
 
 const ClassInfoKeys& GetClassInfoKeys()
 {
-    // Made on the heap and never released: a host may still hold a dictionary
-    // with these keys after the plug-in's code has been unloaded.
-    static const ClassInfoKeys keys = []
+    static const LibraryKeys keys ([]
     {
         const auto make = [] (const char* text)
         {
@@ -23,7 +40,7 @@ const ClassInfoKeys& GetClassInfoKeys()
         return ClassInfoKeys { make ("Untitled"), make ("version"), make ("type"), make ("subtype"),
                                make ("manufacturer"), make ("data"), make ("name"), make ("render-quality"),
                                make ("cpu-load"), make ("element-name"), make ("part") };
-    }();
+    }());
 
     return keys;
 }

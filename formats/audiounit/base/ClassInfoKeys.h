@@ -1,7 +1,8 @@
 #pragma once
 
 // The keys of the class-info dictionary and the default preset name, made
-// once per process (by the first AUBase) and kept for its whole life.
+// once per process (by the first AUBase) and released when the library that
+// made them is unloaded (or the process ends).
 
 #include "formats/audiounit/platform/AudioUnitABI.h"
 

@@ -48,6 +48,12 @@ public:
     // (version, can-do, close); 0x80008002 for the rest.
     static OSStatus ComponentEntryDispatch (const ComponentParameters* params, ComponentBase* instance);
 
+    // Message thread: Open and Close of a factory's record (ComponentEntry.h).
+    // A failed Open destroys what it made, frees the record and returns the
+    // status: the host does not close it. A failed Close keeps the record.
+    static OSStatus AP_Open (void* self, AudioComponentInstance compInstance);
+    static OSStatus AP_Close (void* self);
+
     // Held by an open path around constructing an instance: holds the
     // process-wide recursive mutex (made once) and sets the new-instance kind,
     // putting the old kind back and unlocking when it goes, also on a throw.

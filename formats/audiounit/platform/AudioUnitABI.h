@@ -19,7 +19,10 @@
 //  3. The Component Manager parameter block: flags u8, parameter size u8,
 //     selector i16, 4 bytes of padding in the 64-bit build, then pointer-size
 //     slots. Slot 0 holds the component instance and the call's arguments
-//     follow from slot 1 on, in argument order, each widened to a slot.
+//     follow from slot 1 on, in argument order, each widened to a slot:
+//     integers converted to the slot's width (sign-extended when signed),
+//     pointers as their address, a Float32 as its 32 bits in the low half of
+//     the slot (makeComponentSlot, getComponentArgument).
 //  4. Variable-length records (AudioBufferList, AudioChannelLayout) are a
 //     header plus a trailing array declared with one entry; their true size
 //     comes from the count in the header (getAudioBufferListSize,
@@ -40,8 +43,10 @@
 //     exports them supplies them. Without them a component description is
 //     all zero and the instance storage is null, which the layer accepts.
 //  7. AudioUnitGetProperty and AudioUnitRender of another unit (an upstream
-//     connection) are found the same way, by name in the process, once; a
-//     process without them answers kAudio_UnimplementedError.
+//     connection), and AUEventListenerNotify (a unit telling the host's event
+//     listeners about a change made inside it), are found the same way, by
+//     name in the process, once; a process without them answers
+//     kAudio_UnimplementedError.
 //  8. The fast-dispatch entries of an instance opened through the Component
 //     Manager take the AUBase object itself as their storage argument.
 //  9. Darwin services: dispatch_once_f runs on std::call_once; pthread_once,
@@ -53,6 +58,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 //==============================================================================
 // Scalars
@@ -93,12 +100,14 @@ using AUParameterEventType = UInt32;
 using MusicDeviceInstrumentID = UInt32;
 using MusicDeviceGroupID = UInt32;
 using NoteInstanceID = UInt32;
+using AudioUnitEventType = UInt32;
 
 //==============================================================================
 // Handles (choice 2)
 struct ComponentInstanceRecord;
 struct ComponentRecord;
 struct OpaqueAudioComponent;
+struct OpaqueAUListener;
 
 using ComponentInstance = ComponentInstanceRecord*;
 using AudioComponentInstance = ComponentInstanceRecord*;
@@ -106,6 +115,7 @@ using AudioUnit = AudioComponentInstance;
 using Component = ComponentRecord*;
 using AudioComponent = OpaqueAudioComponent*;
 using Handle = char**;
+using AUEventListenerRef = OpaqueAUListener*;
 
 // Core Foundation references (choice 5; the objects are at the end of this file).
 using CFTypeRef = const void*;
@@ -313,6 +323,22 @@ struct AudioUnitParameterInfo
     AudioUnitParameterOptions flags;
 };
 
+// The display text of a parameter at a value (the current one when inValue is null).
+struct AudioUnitParameterStringFromValue
+{
+    AudioUnitParameterID inParamID;
+    const AudioUnitParameterValue* inValue;
+    CFStringRef outString;
+};
+
+// The value a display text stands for.
+struct AudioUnitParameterValueFromString
+{
+    AudioUnitParameterID inParamID;
+    CFStringRef inString;
+    AudioUnitParameterValue outValue;
+};
+
 // The clump-name request: parameter (clump) ID, desired length, the name returned.
 struct AudioUnitParameterNameInfo
 {
@@ -406,6 +432,43 @@ struct MusicDeviceNoteParams
     NoteParamsControlValue mControls[1];
 };
 
+// What a unit tells the host's event listeners: a parameter's value or
+// gesture, or a property, of one unit.
+struct AudioUnitParameter
+{
+    AudioUnit mAudioUnit;
+    AudioUnitParameterID mParameterID;
+    AudioUnitScope mScope;
+    AudioUnitElement mElement;
+};
+
+struct AudioUnitProperty
+{
+    AudioUnit mAudioUnit;
+    AudioUnitPropertyID mPropertyID;
+    AudioUnitScope mScope;
+    AudioUnitElement mElement;
+};
+
+struct AudioUnitEvent
+{
+    AudioUnitEventType mEventType;
+    union
+    {
+        AudioUnitParameter mParameter;
+        AudioUnitProperty mProperty;
+    } mArgument;
+};
+
+// The music-device fast entries that the fast-dispatch property hands out.
+using MusicDeviceMIDIEventProc = OSStatus (*) (void* inComponentStorage, UInt32 inStatus, UInt32 inData1,
+                                               UInt32 inData2, UInt32 inOffsetSampleFrame);
+using MusicDeviceStartNoteProc = OSStatus (*) (void* inComponentStorage, MusicDeviceInstrumentID inInstrument,
+                                               MusicDeviceGroupID inGroupID, NoteInstanceID* outNoteInstanceID,
+                                               UInt32 inOffsetSampleFrame, const MusicDeviceNoteParams* inParams);
+using MusicDeviceStopNoteProc = OSStatus (*) (void* inComponentStorage, MusicDeviceGroupID inGroupID,
+                                              NoteInstanceID inNoteInstanceID, UInt32 inOffsetSampleFrame);
+
 static_assert (sizeof (MusicDeviceNoteParams) == 20);
 static_assert (sizeof (AUChannelInfo) == 4);
 
@@ -424,6 +487,13 @@ static_assert (offsetof (AudioUnitConnection, destInputNumber) == 12);
 static_assert (sizeof (AURenderCallbackStruct) == 16);
 static_assert (sizeof (AudioUnitExternalBuffer) == 16);
 static_assert (sizeof (HostCallbackInfo) == 40);
+static_assert (sizeof (AudioUnitParameterStringFromValue) == 24);
+static_assert (offsetof (AudioUnitParameterStringFromValue, outString) == 16);
+static_assert (sizeof (AudioUnitParameterValueFromString) == 24);
+static_assert (offsetof (AudioUnitParameterValueFromString, outValue) == 16);
+static_assert (sizeof (AudioUnitParameter) == 24);
+static_assert (sizeof (AudioUnitEvent) == 32);
+static_assert (offsetof (AudioUnitEvent, mArgument) == 8);
 #else
 static_assert (sizeof (AUPreset) == 8);
 static_assert (sizeof (AudioUnitParameterInfo) == 84);
@@ -458,6 +528,51 @@ inline std::intptr_t getComponentParameter (const ComponentParameters& block, st
 constexpr std::size_t getComponentParametersSize (std::size_t numberOfSlots) noexcept
 {
     return offsetof (ComponentParameters, params) + sizeof (std::intptr_t) * numberOfSlots;
+}
+
+// One argument as its slot holds it (choice 3).
+template <typename T>
+std::intptr_t makeComponentSlot (T value) noexcept
+{
+    if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>)
+    {
+        return reinterpret_cast<std::intptr_t> (value);
+    }
+    else if constexpr (std::is_same_v<T, Float32>)
+    {
+        UInt32 bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return (std::intptr_t) bits;
+    }
+    else
+    {
+        static_assert (std::is_integral_v<T> && sizeof (T) <= sizeof (std::intptr_t));
+        return (std::intptr_t) value;
+    }
+}
+
+// The argument in a slot, read as the type the selector gives it (choice 3).
+template <typename T>
+T getComponentArgument (const ComponentParameters& block, std::size_t slot) noexcept
+{
+    const std::intptr_t word = getComponentParameter (block, slot);
+
+    if constexpr (std::is_pointer_v<T>)
+    {
+        return reinterpret_cast<T> (word);
+    }
+    else if constexpr (std::is_same_v<T, Float32>)
+    {
+        const auto bits = (UInt32) (std::uintptr_t) word;
+        Float32 value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+    else
+    {
+        static_assert (std::is_integral_v<T> && sizeof (T) <= sizeof (std::intptr_t));
+        return (T) word;
+    }
 }
 
 #if INTPTR_MAX == INT64_MAX

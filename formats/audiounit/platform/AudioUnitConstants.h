@@ -19,6 +19,7 @@ constexpr OSStatus kAudio_UnimplementedError = -4;
 constexpr OSStatus kAudio_ParamError = -50;
 constexpr OSStatus kAudio_MemFullError = -108;
 constexpr OSStatus kAudioUnitErr_Initialized = -10849;
+constexpr OSStatus kAudioUnitErr_PropertyNotInUse = -10850;
 constexpr OSStatus kAudioUnitErr_InvalidPropertyValue = -10851;
 constexpr OSStatus kAudioUnitErr_PropertyNotWritable = -10865;
 constexpr OSStatus kAudioUnitErr_InvalidScope = -10866;
@@ -57,6 +58,7 @@ constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterValueStrings = 16;
 constexpr AudioUnitPropertyID kAudioUnitProperty_GetUIComponentList = 18;
 constexpr AudioUnitPropertyID kAudioUnitProperty_AudioChannelLayout = 19;
 constexpr AudioUnitPropertyID kAudioUnitProperty_TailTime = 20;
+constexpr AudioUnitPropertyID kAudioUnitProperty_BypassEffect = 21;
 constexpr AudioUnitPropertyID kAudioUnitProperty_LastRenderError = 22;
 constexpr AudioUnitPropertyID kAudioUnitProperty_SetRenderCallback = 23;
 constexpr AudioUnitPropertyID kAudioUnitProperty_FactoryPresets = 24;
@@ -65,9 +67,12 @@ constexpr AudioUnitPropertyID kAudioUnitProperty_RenderQuality = 26;
 constexpr AudioUnitPropertyID kAudioUnitProperty_HostCallbacks = 27;
 constexpr AudioUnitPropertyID kAudioUnitProperty_InPlaceProcessing = 29;
 constexpr AudioUnitPropertyID kAudioUnitProperty_ElementName = 30;
+constexpr AudioUnitPropertyID kAudioUnitProperty_CocoaUI = 31;
 constexpr AudioUnitPropertyID kAudioUnitProperty_SupportedChannelLayoutTags = 32;
+constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterStringFromValue = 33;
 constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterClumpName = 35;
 constexpr AudioUnitPropertyID kAudioUnitProperty_PresentPreset = 36;
+constexpr AudioUnitPropertyID kAudioUnitProperty_ParameterValueFromString = 38;
 constexpr AudioUnitPropertyID kAudioUnitProperty_IconLocation = 39;
 constexpr AudioUnitPropertyID kAudioUnitProperty_ClassInfoFromDocument = 50;
 constexpr AudioUnitPropertyID kAudioUnitProperty_ShouldAllocateBuffer = 51;
@@ -128,6 +133,30 @@ static_assert (kAudioFormatLinearPCM == 0x6C70636D);
 
 constexpr AudioChannelLayoutTag kAudioChannelLayoutTag_UseChannelDescriptions = 0;
 constexpr AudioChannelLayoutTag kAudioChannelLayoutTag_UseChannelBitmap = 0x10000;
+constexpr AudioChannelLayoutTag kAudioChannelLayoutTag_Mono = (100u << 16) | 1;
+constexpr AudioChannelLayoutTag kAudioChannelLayoutTag_Stereo = (101u << 16) | 2;
+
+//==============================================================================
+// Component types
+constexpr OSType kAudioUnitType_Effect = auFourCharCode ('a', 'u', 'f', 'x');
+
+//==============================================================================
+// Parameter descriptions
+constexpr AudioUnitParameterUnit kAudioUnitParameterUnit_Generic = 0;
+
+constexpr AudioUnitParameterOptions kAudioUnitParameterFlag_CFNameRelease = 1u << 4;     // the caller releases cfNameString
+constexpr AudioUnitParameterOptions kAudioUnitParameterFlag_ValuesHaveStrings = 1u << 21;
+constexpr AudioUnitParameterOptions kAudioUnitParameterFlag_IsHighResolution = 1u << 23;
+constexpr AudioUnitParameterOptions kAudioUnitParameterFlag_HasCFNameString = 1u << 27;
+constexpr AudioUnitParameterOptions kAudioUnitParameterFlag_IsReadable = 1u << 30;
+constexpr AudioUnitParameterOptions kAudioUnitParameterFlag_IsWritable = 1u << 31;
+
+//==============================================================================
+// Events a unit sends to the host's event listeners
+constexpr AudioUnitEventType kAudioUnitEvent_ParameterValueChange = 0;
+constexpr AudioUnitEventType kAudioUnitEvent_BeginParameterChangeGesture = 1;
+constexpr AudioUnitEventType kAudioUnitEvent_EndParameterChangeGesture = 2;
+constexpr AudioUnitEventType kAudioUnitEvent_PropertyChange = 3;
 
 //==============================================================================
 // Scheduled parameter events

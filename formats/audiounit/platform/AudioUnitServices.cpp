@@ -9,11 +9,13 @@ namespace
 {
 using GetPropertyFunction = OSStatus (*) (AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, void*, UInt32*);
 using RenderFunction = OSStatus (*) (AudioUnit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*);
+using NotifyFunction = OSStatus (*) (AUEventListenerRef, void*, const AudioUnitEvent*);
 
 struct Services
 {
     GetPropertyFunction getProperty = nullptr;
     RenderFunction render = nullptr;
+    NotifyFunction notify = nullptr;
 };
 
 // Looked up together, so that by the time a connection renders (its set-up
@@ -25,12 +27,18 @@ const Services& getServices()
         Services found;
         found.getProperty = lookUpFrameworkFunction<GetPropertyFunction> (nullptr, "AudioUnitGetProperty");
         found.render = lookUpFrameworkFunction<RenderFunction> (nullptr, "AudioUnitRender");
+        found.notify = lookUpFrameworkFunction<NotifyFunction> (nullptr, "AUEventListenerNotify");
         return found;
     }();
 
     return services;
 }
 } // namespace
+
+void PrepareAudioUnitServices()
+{
+    getServices();
+}
 
 OSStatus AudioUnitGetProperty (AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
                                AudioUnitElement element, void* data, UInt32* dataSize)
@@ -45,5 +53,11 @@ OSStatus AudioUnitRender (AudioUnit unit, AudioUnitRenderActionFlags* ioActionFl
     const auto function = getServices().render;
     return function != nullptr ? function (unit, ioActionFlags, timeStamp, outputBusNumber, numberFrames, ioData)
                                : kAudio_UnimplementedError;
+}
+
+OSStatus AUEventListenerNotify (AUEventListenerRef sendingListener, void* sendingObject, const AudioUnitEvent* event)
+{
+    const auto function = getServices().notify;
+    return function != nullptr ? function (sendingListener, sendingObject, event) : kAudio_UnimplementedError;
 }
 } // namespace Platform

@@ -65,9 +65,10 @@ int countDigits (long long number) noexcept
     return count;
 }
 
+// A budget of 0 still gets its terminator: the caller's buffer holds one byte.
 void writeText (char* text, const char* source, VstInt32 maxLen) noexcept
 {
-    if (text == nullptr || maxLen < 1)
+    if (text == nullptr || maxLen < 0)
         return;
 
     const auto length = std::min (std::strlen (source), static_cast<std::size_t> (maxLen));

@@ -348,4 +348,9 @@ TEST (auMissingHostFunctions, AnUpstreamUnitCannotBeReached)
     EXPECT_EQ (unit.SetConnection ({ instance, 0, 0 }), kAudio_UnimplementedError);
     EXPECT_FALSE (unit.GetInput (0).HasConnection());
     unit.PreDestructor();
+
+    // Nor can the host's event listeners be told of a change.
+    AudioUnitEvent event {};
+    event.mArgument.mParameter.mAudioUnit = instance;
+    EXPECT_EQ (Platform::AUEventListenerNotify (nullptr, nullptr, &event), kAudio_UnimplementedError);
 }

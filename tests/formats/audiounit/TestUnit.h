@@ -305,6 +305,29 @@ public:
     std::unique_ptr<Unit> unit;
 };
 
+// A parameter block of the given selector with argument slots after the instance.
+class ParameterBlock
+{
+public:
+    ParameterBlock (SInt16 selector, std::vector<std::intptr_t> arguments, AudioComponentInstance instance = nullptr)
+        : bytes (getComponentParametersSize (arguments.size() + 1))
+    {
+        auto& block = get();
+        block.what = selector;
+        block.paramSize = (UInt8) (arguments.size() * sizeof (std::intptr_t));
+        auto* slots = reinterpret_cast<std::intptr_t*> (bytes.data() + offsetof (ComponentParameters, params));
+        slots[0] = reinterpret_cast<std::intptr_t> (instance);
+
+        for (size_t i = 0; i < arguments.size(); ++i)
+            slots[i + 1] = arguments[i];
+    }
+
+    ComponentParameters& get()   { return *reinterpret_cast<ComponentParameters*> (bytes.data()); }
+
+private:
+    std::vector<char> bytes;
+};
+
 // The status an entry point would return for call.
 template <typename Call>
 OSStatus statusOf (Call&& call)

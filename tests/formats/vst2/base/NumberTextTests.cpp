@@ -120,7 +120,26 @@ TEST (vst2NumberText, ShorterBudgetsCutTheTextAndWriteNothingBeyondIt)
     }
 }
 
-TEST (vst2NumberText, NoBudgetOrNoBufferWritesNothing)
+// The eight bytes of a buffer filled with '#' after a writer was given it
+// with the budget maxLen.
+std::string eightBytesAfter (const TextRow& row, VstInt32 maxLen)
+{
+    PlainEffect effect;
+    char text[8];
+    std::memset (text, '#', sizeof (text));
+    row.write (effect, text, maxLen);
+    return std::string (text, sizeof (text));
+}
+
+// A budget of 0 used to leave the buffer untouched, so a caller reading it
+// back as a text ran on into whatever followed.
+TEST (vst2NumberText, ZeroBudgetNoLongerLeavesTheBufferUnterminated)
+{
+    for (const auto& row : textRows())
+        EXPECT_EQ (eightBytesAfter (row, 0), std::string ("\0#######", 8)) << row.name;
+}
+
+TEST (vst2NumberText, NegativeBudgetOrNoBufferWritesNothing)
 {
     PlainEffect effect;
 
@@ -128,13 +147,8 @@ TEST (vst2NumberText, NoBudgetOrNoBufferWritesNothing)
     {
         SCOPED_TRACE (row.name);
 
-        for (VstInt32 maxLen : { 0, -1, INT_MIN })
-        {
-            char text[8];
-            std::memset (text, '#', sizeof (text));
-            row.write (effect, text, maxLen);
-            EXPECT_EQ (std::string (text, sizeof (text)), std::string (sizeof (text), '#'));
-        }
+        for (VstInt32 maxLen : { -1, INT_MIN })
+            EXPECT_EQ (eightBytesAfter (row, maxLen), "########");
 
         row.write (effect, nullptr, 8);
     }

@@ -10,7 +10,7 @@
 
 namespace
 {
-TEST (vst2Record, FreshInstanceHandsTheHostTheDocumentedRecord)
+TEST (vst2Record, FreshRecordHoldsMagicDefaultsAndCallbacksWithEveryOtherByteZero)
 {
     PlainEffect effect;
     AEffect* record = effect.getAeffect();

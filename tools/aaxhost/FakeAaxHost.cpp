@@ -51,7 +51,25 @@ public:
             if (auto* found = host.viewContainer().interfaceFor (interfaceID); found != nullptr && interfaceID != ACFIdentifiers::unknown)
                 return found;
 
+        if (host.instanceEffect != nullptr
+            && (interfaceID == ACFIdentifiers::effectParameters || interfaceID == ACFIdentifiers::effectParametersV2))
+            return effectInterface (interfaceID);
+
         return FakeUnknownOf::interfaceFor (interfaceID);
+    }
+
+private:
+    // The library object's own answer, uncounted again: the caller counts it once.
+    IACFUnknown* effectInterface (const acfIID& interfaceID)
+    {
+        void* found = nullptr;
+
+        if (host.instanceEffect->QueryInterface (interfaceID, &found) != AAXResult::success || found == nullptr)
+            return nullptr;
+
+        auto* answered = static_cast<IACFUnknown*> (found);
+        answered->Release();
+        return answered;
     }
 };
 

@@ -375,6 +375,10 @@ public:
     Offers offers;
     AaxCallLog log;
 
+    // The instance's effect-parameters object, which the host hands to an
+    // editor object that asks its unknown for it; null answers nothing.
+    IACFUnknown* instanceEffect = nullptr;
+
     // References the library holds on any of the host's objects, over all of them.
     int outstandingReferences() const;
 

@@ -1,0 +1,511 @@
+// The built plug-in driven only through its AAX exports and the objects its
+// procedures make, as an AAX host drives it: description, parameters,
+// automation, chunks, lifecycles and bad input.
+
+#include "AaxPluginFixture.h"
+#include "HostString.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace aaxtest;
+
+namespace
+{
+std::string number (acfSInt64 value)   { return std::to_string (value); }
+
+// What a host reads from an 'elck' chunk: the records by name, with their tag and value bytes.
+struct ControlsRecord
+{
+    char tag;
+    std::vector<unsigned char> value;
+};
+
+std::map<std::string, ControlsRecord> readControlsChunk (const std::vector<char>& record)
+{
+    std::map<std::string, ControlsRecord> records;
+    const auto* chunk = reinterpret_cast<const AAX_SPlugInChunk*> (record.data());
+    const auto* data = reinterpret_cast<const unsigned char*> (record.data() + AAX_chunkHeaderSize);
+    const std::size_t size = (std::size_t) chunk->dataSize;
+    EXPECT_EQ (size + AAX_chunkHeaderSize, record.size());
+    EXPECT_EQ (std::vector<unsigned char> (data, data + 4), (std::vector<unsigned char> { 1, 1, 1, 1 }));
+
+    for (std::size_t position = 4; position < size;)
+    {
+        const std::string tagged (reinterpret_cast<const char*> (data + position));
+        position = (position + tagged.size() + 1 + 3) & ~std::size_t (3);
+        const std::size_t valueBytes = tagged[0] == 'd' ? 8 : 4;
+        records[tagged.substr (2)] = { tagged[0], std::vector<unsigned char> (data + position, data + position + valueBytes) };
+        position += valueBytes;
+    }
+
+    return records;
+}
+
+double bigEndianDouble (const std::vector<unsigned char>& bytes)
+{
+    std::uint64_t bits = 0;
+
+    for (auto byte : bytes)
+        bits = (bits << 8) | byte;
+
+    double value = 0;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+} // namespace
+
+//==============================================================================
+TEST (aaxPlugin, TheDescriptionIsCallForCallWhatAHostExpects)
+{
+    // Every call the plug-in made on a description object, in order (the
+    // host's factory and the queries for second versions aside).
+    std::vector<std::string> calls;
+
+    for (const auto& entry : plugin().getRegistrationHost().log.entries)
+        if (entry.rfind ("host.", 0) != 0 && entry.rfind ("factory.", 0) != 0 && entry.find (".op0(") == std::string::npos)
+            calls.push_back (entry);
+
+    std::vector<std::string> expected { "effect1.op4(\"Quorlin 2\")", "effect1.op4(\"Quorlin 2\")", "effect1.op5(32)",
+                                        "effect1.op7(pointer,1)", "effect1.op7(pointer,0)" };
+
+    const std::pair<acfSInt32, acfSInt32> stems[] = { { 0x00000001, 0x00000001 }, { 0x00000001, 0x00010002 },
+                                                      { 0x00010002, 0x00010002 } };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto component = "component" + number (k + 1);
+        const auto map = "map" + number (k + 1);
+
+        for (const char* call : { ".op5(0)", ".op6(1)", ".op7(2)", ".op11(3,4,1)", ".op13(4,8,0)", ".op13(5,4,0)" })
+            expected.push_back (component + call);
+
+        expected.push_back (map + ".op4(11," + number (aaxFourCharCode ('T', 'w', 'K', 'x')) + ")");
+        expected.push_back (map + ".op4(12," + number (aaxFourCharCode ('Q', 'r', 'l', '2')) + ")");
+        expected.push_back (map + ".op4(60,1)");
+        expected.push_back (map + ".op4(51," + number (stems[k].first) + ")");
+        expected.push_back (map + ".op4(52," + number (stems[k].second) + ")");
+        expected.push_back (map + ".op4(13," + number ((acfSInt32) aaxFourCharCode ('j', 'c', 'a', 'a') + k) + ")");
+        expected.push_back (map + ".op4(14," + number ((acfSInt32) aaxFourCharCode ('j', 'y', 'a', 'a') + k) + ")");
+        expected.push_back (map + ".op4(304,1)");
+        expected.push_back (component + ".op16(pointer," + map + ",null,null,null)");
+        expected.push_back ("effect1.op3(" + component + ")");
+    }
+
+    for (const char* call : { "collection1.op7(\"com.Tarnwick.Quorlin2\",effect1)", "collection1.op8(\"Tarnwick\")",
+                              "collection1.op9(\"Quorlin 2\")", "collection1.op9(\"Quorlin 2\")", "collection1.op10(131072)" })
+        expected.push_back (call);
+
+    EXPECT_EQ (calls, expected);
+
+    // The procedures: one processing procedure for every component, and the
+    // two creation procedures making the objects they stand for, uncounted.
+    const auto& effect = plugin().getEffect();
+    ASSERT_EQ (effect.components.size(), 3u);
+    const auto process = effect.components[0]->processProcs.at (0).process;
+    EXPECT_NE (process, nullptr);
+
+    for (const auto* component : effect.components)
+        EXPECT_EQ (component->processProcs.at (0).process, process);
+
+    struct Made { AAX_CreateObjectProc proc; acfIID interface; };
+
+    for (const auto& made : { Made { plugin().getEffectProc(), ACFIdentifiers::effectParametersV2 },
+                              Made { plugin().getGUIProc(), ACFIdentifiers::effectGUI } })
+    {
+        ASSERT_NE (made.proc, nullptr);
+        auto* object = made.proc();
+        ASSERT_NE (object, nullptr);
+        EXPECT_EQ (library().canUnloadNow(), 1);
+
+        void* found = nullptr;
+        ASSERT_EQ (object->QueryInterface (made.interface, &found), AAXResult::success);
+        EXPECT_EQ (static_cast<IACFUnknown*> (found)->Release(), 0u);
+        EXPECT_EQ (library().canUnloadNow(), 0);
+    }
+}
+
+TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    acfSInt32 count = 0;
+    EXPECT_EQ (effect.GetNumberOfParameters (&count), AAXResult::success);
+    EXPECT_EQ (count, 20);
+
+    HostString bypass;
+    EXPECT_EQ (effect.GetMasterBypassParameter (&bypass), AAXResult::success);
+    EXPECT_EQ (bypass.str(), "MasterBypassID");
+
+    const char* names[] = { "Master Bypass", "Rate L", "Depth L", "Phase L", "Stages L", "Feedback L", "Waveform L",
+                            "Invert Phase L", "Sync L", "Rate R", "Depth R", "Phase R", "Stages R", "Feedback R",
+                            "Waveform R", "Invert Phase R", "Sync R", "Dry", "Wet", "Bypass" };
+    const double defaults[] = { 0.0, 0.25, 0.5, 0.0, 0.5, 0.5, 0.0, 0.0, 0.0, 0.25, 0.5, 0.0, 0.5, 0.5, 0.0, 0.0, 0.0,
+                                0.72, 0.72, 0.0 };
+    const char* texts[] = { "bypass", "0.08Hz", "50%", "0\xc2\xb0", "16", "0%", "Sine", "off", "off", "0.08Hz", "50%",
+                            "0\xc2\xb0", "16", "0%", "Sine", "off", "off", "0.0dB", "0.0dB", "on" };
+
+    for (acfSInt32 index = 0; index < count; ++index)
+    {
+        HostString id;
+        ASSERT_EQ (effect.GetParameterIDFromIndex (index, &id), AAXResult::success);
+        EXPECT_EQ (id.str(), index == 0 ? "MasterBypassID" : number (index - 1));
+
+        acfSInt32 foundIndex = -1;
+        EXPECT_EQ (effect.GetParameterIndex (id.Get(), &foundIndex), AAXResult::success);
+        EXPECT_EQ (foundIndex, index);
+
+        double normalizedDefault = -1.0;
+        EXPECT_EQ (effect.GetParameterDefaultNormalizedValue (id.Get(), &normalizedDefault), AAXResult::success);
+        EXPECT_NEAR (normalizedDefault, defaults[index], 1.0e-7) << names[index];
+
+        AAX_CBoolean automatable = 0;
+        EXPECT_EQ (effect.GetParameterIsAutomatable (id.Get(), &automatable), AAXResult::success);
+        EXPECT_EQ (automatable, 1);
+
+        EXPECT_EQ (instance->getParameterName (id.Get()), names[index]);
+        EXPECT_EQ (instance->getParameterText (id.Get()), texts[index]) << names[index];
+    }
+
+    // Names and texts of a length: cut to whole characters.
+    HostString text;
+    EXPECT_EQ (effect.GetParameterNameOfLength ("6", &text, 6), AAXResult::success);
+    EXPECT_EQ (text.str(), "Invert");
+    EXPECT_EQ (effect.GetParameterNameOfLength ("6", &text, 0), AAXResult::success);
+    EXPECT_EQ (text.str(), "");
+    EXPECT_EQ (effect.GetParameterNameOfLength ("MasterBypassID", &text, 6), AAXResult::success);
+    EXPECT_EQ (text.str(), "Master");
+    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (text.str(), "360\xc2\xb0");
+    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 2), AAXResult::success);
+    EXPECT_EQ (text.str(), "36");
+
+    // Texts convert back through the processor's parameters.
+    double value = -1.0;
+    EXPECT_EQ (effect.GetParameterValueFromString ("3", &value, HostString ("8")), AAXResult::success);
+    EXPECT_EQ (effect.GetParameterStringFromValue ("3", value, &text, 16), AAXResult::success);
+    EXPECT_EQ (text.str(), "8");
+}
+
+TEST (aaxPlugin, ASetTravelsAsARequestAndArrivesAsTheHostsUpdate)
+{
+    auto instance = makeInstance();
+    auto& host = instance->getHost();
+    auto& effect = instance->effect();
+
+    acfSInt32 changesBefore = 0;
+    effect.GetNumberOfChanges (&changesBefore);
+
+    host.log.clear();
+    EXPECT_EQ (instance->setParameter ("4", 0.7), AAXResult::success);
+    EXPECT_EQ (host.log.callsTo ("automation"),
+               (std::vector<std::string> { "automation.op7(\"4\")", "automation.op5(\"4\",0.7)", "automation.op6(\"4\",0.7)",
+                                           "automation.op8(\"4\")" }));
+    EXPECT_FLOAT_EQ ((float) instance->getParameter ("4"), 0.7f);
+    EXPECT_EQ (instance->getParameterText ("4"), "+39%");
+
+    acfSInt32 changes = 0;
+    effect.GetNumberOfChanges (&changes);
+    EXPECT_EQ (changes, changesBefore + 1);
+
+    // Until the host answers, the value stays where it was.
+    host.automation().onSetValueRequest = nullptr;
+    EXPECT_EQ (instance->setParameter ("4", 0.2), AAXResult::success);
+    EXPECT_FLOAT_EQ ((float) instance->getParameter ("4"), 0.7f);
+    EXPECT_EQ (effect.UpdateParameterNormalizedValue ("4", 0.2, 0), AAXResult::success);
+    EXPECT_FLOAT_EQ ((float) instance->getParameter ("4"), 0.2f);
+
+    // Relative requests start from the processor's value and stay in range.
+    host.automation().onSetValueRequest = [&effect] (const std::string& id, double v)
+    {
+        effect.UpdateParameterNormalizedValue (id.c_str(), v, 0);
+    };
+    EXPECT_EQ (effect.SetParameterNormalizedRelative ("4", 0.9), AAXResult::success);
+    EXPECT_FLOAT_EQ ((float) instance->getParameter ("4"), 1.0f);
+    EXPECT_EQ (effect.UpdateParameterNormalizedRelative ("4", -0.25), AAXResult::success);
+    EXPECT_FLOAT_EQ ((float) instance->getParameter ("4"), 0.75f);
+}
+
+TEST (aaxPlugin, ChangesMadeInsideThePluginReachTheHost)
+{
+    auto instance = makeInstance();
+    auto& host = instance->getHost();
+
+    // Switching sync off re-applies the rate, which the host hears as a request.
+    instance->setParameter ("7", 1.0);
+    host.log.clear();
+    instance->setParameter ("7", 0.0);
+    const auto calls = host.log.callsTo ("automation");
+    EXPECT_NE (std::find (calls.begin(), calls.end(), "automation.op5(\"0\",0.25)"), calls.end());
+
+    // A restored state reports every parameter inside a gesture of its own.
+    const auto state = instance->getChunk (stateChunk);
+    host.log.clear();
+    EXPECT_EQ (instance->setChunk (stateChunk, state), AAXResult::success);
+
+    const auto restored = host.log.callsTo ("automation");
+    for (int index = 0; index < 19; ++index)
+    {
+        const auto touch = "automation.op7(\"" + number (index) + "\")";
+        const auto release = "automation.op8(\"" + number (index) + "\")";
+        EXPECT_GE (std::count (restored.begin(), restored.end(), touch), 2) << index;   // the gesture and the request
+        EXPECT_GE (std::count (restored.begin(), restored.end(), release), 2) << index;
+    }
+
+    ASSERT_FALSE (restored.empty());
+    EXPECT_EQ (restored.front(), "automation.op7(\"0\")");
+    EXPECT_EQ (restored.back(), "automation.op8(\"18\")");
+}
+
+//==============================================================================
+TEST (aaxPlugin, TheControlsChunkHoldsTheNineteenProcessorParameters)
+{
+    auto instance = makeInstance();
+    instance->setParameter ("4", 0.75);
+    instance->setParameter ("MasterBypassID", 1.0);
+
+    AAX_CTypeID id = 0;
+    acfSInt32 chunks = 0;
+    EXPECT_EQ (instance->effect().GetNumberOfChunks (&chunks), AAXResult::success);
+    EXPECT_EQ (chunks, 2);
+    EXPECT_EQ (instance->effect().GetChunkIDFromIndex (0, &id), AAXResult::success);
+    EXPECT_EQ (id, controlsChunk);
+    EXPECT_EQ (instance->effect().GetChunkIDFromIndex (1, &id), AAXResult::success);
+    EXPECT_EQ (id, stateChunk);
+    EXPECT_EQ (instance->effect().GetChunkIDFromIndex (2, &id), AAXResult::chunkIndexOutOfRange);
+
+    const auto record = instance->getChunk (controlsChunk);
+    ASSERT_GT (record.size(), AAX_chunkHeaderSize);
+    const auto* chunk = reinterpret_cast<const AAX_SPlugInChunk*> (record.data());
+    EXPECT_EQ (chunk->version, -1);
+    EXPECT_STREQ (chunk->name, "Complete Controls State");
+
+    const auto records = readControlsChunk (record);
+    ASSERT_EQ (records.size(), 19u);
+    EXPECT_EQ (records.count ("MasterBypassID"), 0u);
+
+    for (int index = 0; index < 19; ++index)
+    {
+        const auto& read = records.at (number (index));
+        EXPECT_EQ (read.tag, 'd');
+        EXPECT_EQ (bigEndianDouble (read.value), (double) (float) instance->getParameter (number (index))) << index;
+    }
+}
+
+TEST (aaxPlugin, BothChunksCarryTheStateToAnotherInstance)
+{
+    auto source = makeInstance();
+    const double values[] = { 0.4, 0.9, 0.25, 0.75, 0.3, 0.45, 1.0, 0.0, 0.6, 0.1, 0.5, 0.2, 0.8, 0.65, 0.0, 0.0, 0.5, 0.9, 0.0 };
+
+    for (int index = 0; index < 19; ++index)
+        source->setParameter (number (index), values[index]);
+
+    const auto controls = source->getChunk (controlsChunk);
+    const auto state = source->getChunk (stateChunk);
+    ASSERT_FALSE (controls.empty());
+    ASSERT_FALSE (state.empty());
+
+    const auto* stateRecord = reinterpret_cast<const AAX_SPlugInChunk*> (state.data());
+    EXPECT_EQ (stateRecord->version, 0);
+    EXPECT_EQ ((std::size_t) stateRecord->dataSize + AAX_chunkHeaderSize, state.size());
+    EXPECT_EQ (std::string (stateRecord->data, 4), "VC2!");
+
+    for (AAX_CTypeID type : { controlsChunk, stateChunk })
+    {
+        auto target = makeInstance();
+        EXPECT_FALSE (target->compareChunk (type == controlsChunk ? controls : state));
+        EXPECT_EQ (target->setChunk (type, type == controlsChunk ? controls : state), AAXResult::success);
+
+        for (int index = 0; index < 19; ++index)
+        {
+            EXPECT_EQ ((float) target->getParameter (number (index)), (float) values[index]) << index;
+            EXPECT_EQ (target->getParameterText (number (index)), source->getParameterText (number (index))) << index;
+        }
+
+        EXPECT_TRUE (target->compareChunk (controls));
+        EXPECT_TRUE (target->compareChunk (state));
+
+        target->setParameter ("16", 0.1);
+        EXPECT_FALSE (target->compareChunk (controls));
+        EXPECT_FALSE (target->compareChunk (state));
+    }
+
+    // Two instances restored from one state sound the same.
+    auto first = makeInstance(), second = makeInstance();
+    first->setChunk (stateChunk, state);
+    second->setChunk (stateChunk, state);
+    const Signal input (2, blockSize * 12, 5);
+    const auto a = render (*first, input), b = render (*second, input);
+    EXPECT_EQ (a.channels, b.channels);
+}
+
+TEST (aaxPlugin, AStateChunkNeedsItsSizeAskedJustBefore)
+{
+    auto instance = makeInstance();
+    std::vector<char> record (4096);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (record.data());
+    EXPECT_EQ (instance->effect().GetChunk (stateChunk, chunk), AAXResult::chunkSizeChanged);
+
+    acfUInt32 size = 0;
+    EXPECT_EQ (instance->effect().GetChunkSize (stateChunk, &size), AAXResult::success);
+    EXPECT_EQ (instance->effect().GetChunk (stateChunk, chunk), AAXResult::success);
+    EXPECT_EQ ((acfUInt32) chunk->dataSize, size);
+
+    // The measured state is handed out once; then it would be stale.
+    EXPECT_EQ (instance->effect().GetChunk (stateChunk, chunk), AAXResult::chunkSizeChanged);
+
+    // Another chunk type is not the plug-in's.
+    acfUInt32 unused = 0;
+    EXPECT_EQ (instance->effect().GetChunkSize (aaxFourCharCode ('a', 'b', 'c', 'd'), &unused), AAXResult::wrongChunkID);
+    EXPECT_EQ (instance->effect().GetChunk (aaxFourCharCode ('a', 'b', 'c', 'd'), chunk), AAXResult::wrongChunkID);
+    EXPECT_EQ (instance->effect().SetChunk (aaxFourCharCode ('a', 'b', 'c', 'd'), chunk), AAXResult::wrongChunkID);
+}
+
+//==============================================================================
+TEST (aaxPlugin, TwoHundredLifecyclesLeaveNothingAlive)
+{
+    const Signal input (2, blockSize);
+
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        auto instance = makeInstance (cycle % 3 == 0 ? AAXStemFormat::mono : AAXStemFormat::stereo, AAXStemFormat::stereo);
+        ASSERT_NE (instance, nullptr) << cycle;
+        ASSERT_EQ (library().canUnloadNow(), 1) << cycle;
+        instance->setParameter (number (cycle % 19), 0.5);
+        ASSERT_TRUE (render (*instance, input).allFinite()) << cycle;
+        instance.reset();
+        ASSERT_EQ (library().canUnloadNow(), 0) << cycle;
+    }
+}
+
+TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
+{
+    EXPECT_EQ (library().canUnloadNow(), 0);
+
+    auto first = makeInstance();
+    auto second = makeInstance (AAXStemFormat::mono, AAXStemFormat::mono);
+    EXPECT_EQ (library().canUnloadNow(), 2);
+
+    // A host that holds an extra reference keeps the object alive, uninitialised.
+    auto& held = first->effect();
+    held.AddRef();
+    first.reset();
+    EXPECT_EQ (library().canUnloadNow(), 2);
+    second.reset();
+    EXPECT_EQ (library().canUnloadNow(), 1);
+
+    // The editor object counts as well.
+    auto* editor = plugin().getGUIProc()();
+    editor->AddRef();
+    EXPECT_EQ (library().canUnloadNow(), 2);
+    editor->Release();
+    EXPECT_EQ (library().canUnloadNow(), 1);
+
+    EXPECT_EQ (held.Release(), 0u);
+    EXPECT_EQ (library().canUnloadNow(), 0);
+}
+
+//==============================================================================
+TEST (aaxPlugin, BadRequestsAnswerTheLibrarysCodesAndChangeNothing)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+    const auto stateBefore = instance->getChunk (stateChunk);
+
+    for (const char* id : { "19", "01", "-1", "+1", " 1", "1 ", "", "MasterBypass", "999999999999" })
+    {
+        double value = 42.0;
+        HostString text ("untouched");
+        EXPECT_EQ (effect.GetParameterNormalizedValue (id, &value), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (effect.SetParameterNormalizedValue (id, 0.5), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (effect.UpdateParameterNormalizedValue (id, 0.5, 0), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (effect.GetParameterDefaultNormalizedValue (id, &value), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (effect.GetParameterValueFromString (id, &value, HostString ("0.5")), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (effect.GetParameterStringFromValue (id, 0.5, &text, 8), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (effect.TouchParameter (id), AAXResult::unknownParameter) << id;
+        EXPECT_EQ (value, 42.0);
+        EXPECT_EQ (text.str(), "untouched");
+        EXPECT_EQ (effect.GetParameterName (id, &text), AAXResult::success);
+        EXPECT_EQ (text.str(), "");
+    }
+
+    // Null outputs and null identifiers.
+    EXPECT_EQ (effect.GetParameterNormalizedValue ("3", nullptr), AAXResult::hostObjectMissing);
+    EXPECT_EQ (effect.GetParameterStringFromValue ("3", 0.5, nullptr, 8), AAXResult::textNotAccepted);
+    EXPECT_EQ (effect.GetParameterName ("3", nullptr), AAXResult::textNotAccepted);
+    EXPECT_EQ (effect.GetParameterNameOfLength ("3", nullptr, 8), AAXResult::textNotAccepted);
+    EXPECT_EQ (effect.GetParameterValueFromString ("3", nullptr, HostString ("8")), AAXResult::hostObjectMissing);
+    EXPECT_EQ (effect.GetChunkSize (stateChunk, nullptr), AAXResult::hostObjectMissing);
+    EXPECT_EQ (effect.GetChunk (stateChunk, nullptr), AAXResult::hostObjectMissing);
+    EXPECT_EQ (effect.SetChunk (stateChunk, nullptr), AAXResult::success);
+    EXPECT_EQ (effect.CompareActiveChunk (nullptr, nullptr), AAXResult::hostObjectMissing);
+    EXPECT_EQ (effect.GetParameterNormalizedValue (nullptr, nullptr), AAXResult::unknownParameter);
+
+    // Values that are not numbers: no request, no text.
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    HostString text;
+    EXPECT_EQ (effect.SetParameterNormalizedValue ("3", notANumber), AAXResult::success);
+    EXPECT_EQ (effect.UpdateParameterNormalizedValue ("3", notANumber, 0), AAXResult::success);
+    EXPECT_EQ (effect.SetParameterNormalizedRelative ("3", notANumber), AAXResult::success);
+    EXPECT_EQ (effect.GetParameterStringFromValue ("3", notANumber, &text, 8), AAXResult::textNotAccepted);
+    EXPECT_EQ (effect.GetParameterStringFromValue ("3", std::numeric_limits<double>::infinity(), &text, 8),
+               AAXResult::textNotAccepted);
+
+    // Texts from the host that are not well-formed UTF-8 are read within the text.
+    for (const char* bad : { "\xf4", "1\xe2\x82", "\xc0\xaf", "abc\xff" })
+    {
+        double value = -1.0;
+        EXPECT_EQ (effect.GetParameterValueFromString ("3", &value, HostString (bad)), AAXResult::success);
+        EXPECT_GE (value, 0.0);
+        EXPECT_LE (value, 1.0);
+    }
+
+    EXPECT_EQ (instance->getChunk (stateChunk), stateBefore);
+}
+
+TEST (aaxPlugin, ChunksThatAreCutOrGarbageChangeNothing)
+{
+    auto source = makeInstance();
+    source->setParameter ("4", 0.9);
+    source->setParameter ("12", 0.1);
+    const auto controls = source->getChunk (controlsChunk);
+    const auto state = source->getChunk (stateChunk);
+
+    struct Spoil { const char* what; std::size_t keep; char fill; int dataSizeChange; };
+    const Spoil spoils[] = {
+        { "cut in half", 0, 0, 0 },
+        { "last bytes gone", 3, 0, -3 },
+        { "garbage", 1, 'x', 0 },
+        { "empty", 2, 0, 0 },
+    };
+
+    for (AAX_CTypeID type : { controlsChunk, stateChunk })
+    {
+        for (const auto& spoil : spoils)
+        {
+            auto record = type == controlsChunk ? controls : state;
+            auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (record.data());
+
+            switch (spoil.keep)
+            {
+                case 0: chunk->dataSize /= 2; record.resize (AAX_chunkHeaderSize + (std::size_t) chunk->dataSize); break;
+                case 1: std::fill (record.begin() + (long) AAX_chunkHeaderSize, record.end(), spoil.fill); break;
+                case 2: chunk->dataSize = 0; record.resize (AAX_chunkHeaderSize); break;
+                case 3: chunk->dataSize += spoil.dataSizeChange; record.resize (record.size() - 3); break;
+                default: break;
+            }
+
+            auto target = makeInstance();
+            const auto before = target->getChunk (stateChunk);
+            EXPECT_EQ (target->setChunk (type, record), AAXResult::success) << spoil.what;
+            EXPECT_EQ (target->getChunk (stateChunk), before) << spoil.what << " in " << (type == controlsChunk ? "elck" : "juce");
+        }
+    }
+}
