@@ -1,12 +1,17 @@
-// What opening the editor costs in artwork: decoding the 23 editor images,
-// and the padlock icons every lockable control decodes for itself.
+// What opening the editor costs: decoding the 23 editor images, the padlock
+// icons every lockable control decodes for itself, and the whole editor
+// opened and closed; and what its 24 ms poll costs while nothing changes.
 
+#include "editor/QuorlinAudioProcessorEditor.h"
 #include "editor/artwork/EmbeddedImages.h"
 #include "editor/controls/HexwynKnob.h"
 #include "editor/controls/ImageButtonW.h"
 #include "editor/controls/WaveformBox.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -46,7 +51,63 @@ void constructLockableControls (benchmark::State& state)
             controls.add (new WaveformBox());
     }
 }
+
+// The processor makes its preset folder under HOME, and the editor lists it:
+// an empty temporary home keeps the user's presets out of the figures.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const char* old = std::getenv ("HOME"))
+            previous = old;
+
+        ::setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+        home.getFile().createDirectory();
+    }
+
+    ~TemporaryHome()
+    {
+        ::setenv ("HOME", previous.c_str(), 1);
+        home.getFile().deleteRecursively();
+    }
+
+private:
+    juce::TemporaryFile home;
+    std::string previous;
+};
+
+// Construction (with its decoding and layout) and destruction, as a host
+// opening and closing the plug-in's window.
+void openAndCloseEditor (benchmark::State& state)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    QuorlinAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        auto editor = std::make_unique<QuorlinAudioProcessorEditor> (processor);
+        benchmark::DoNotOptimize (editor.get());
+    }
+}
+
+// One tick of the poll with the processor unchanged.
+void idleRefreshTick (benchmark::State& state)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    QuorlinAudioProcessor processor;
+    QuorlinAudioProcessorEditor editor (processor);
+    editor.stopTimer();
+    editor.timerCallback();
+
+    for (auto _ : state)
+        editor.timerCallback();
+}
 } // namespace
 
+BENCHMARK (openAndCloseEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (idleRefreshTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (decodeEditorImages)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructLockableControls)->Unit (benchmark::kMillisecond);

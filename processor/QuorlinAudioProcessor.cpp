@@ -389,14 +389,10 @@ bool QuorlinAudioProcessor::producesMidi() const
     return false;
 }
 
-juce::AudioProcessorEditor* QuorlinAudioProcessor::createEditor()
-{
-    return nullptr;
-}
-
+// createEditor is defined with the editor (editor/CreateEditor.cpp).
 bool QuorlinAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 int QuorlinAudioProcessor::getNumPrograms()

@@ -50,7 +50,8 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
 
-    // Message thread. No editor yet.
+    // Message thread: a new QuorlinAudioProcessorEditor, which the caller
+    // owns and deletes before this processor.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

@@ -17,6 +17,7 @@ targets=(
     "quorlin_fuzz_elck elck"
     "quorlin_fuzz_aax_chunks aax-chunks"
     "quorlin_fuzz_au_class_info au-class-info"
+    "quorlin_fuzz_preset_name preset-name"
 )
 
 names=()

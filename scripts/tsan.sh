@@ -28,7 +28,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TS
 for entry in "${tests[@]}"; do
     read -r name folder <<<"$entry"
     echo "== $name under ThreadSanitizer"
-    tests/support/own-x-server.sh "build-tsan/$folder/$name"
+    tests/support/own-display.sh "build-tsan/$folder/$name"
 done
 
 echo "ThreadSanitizer found no data race."

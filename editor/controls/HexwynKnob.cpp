@@ -69,7 +69,12 @@ void HexwynKnob::setParameter (juce::AudioProcessorParameter* newParameter)
         return;
 
     parameter = newParameter;
-    idleText = parameter->getName (12);
+    setIdleText (parameter->getName (12));
+}
+
+void HexwynKnob::setIdleText (const juce::String& text)
+{
+    idleText = text;
 
     if (showNameWhenIdle && ! isPointerOverKnobOrLabel() && ! valueLabel.isBeingEdited())
         valueLabel.setText (idleText, juce::dontSendNotification);

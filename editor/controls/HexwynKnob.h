@@ -38,6 +38,11 @@ public:
 
     // Set-up, in the order the editor calls them.
     void setParameter (juce::AudioProcessorParameter* newParameter);
+
+    // The text the label shows while the pointer is away (the parameter's
+    // name unless the owner gives a shorter one); shown at once when the
+    // pointer is away and the label is not being edited.
+    void setIdleText (const juce::String& text);
     void setKnobRange (double minimum, double maximum, double interval);
     void rebuildMenu();
     void setFilmstrip (const juce::Image& image, int numFrames, bool framesSideBySide);

@@ -29,6 +29,13 @@ private:
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiEnvironment);
 } // namespace
 
+void movePointerTo (int x, int y);
+
+void movePointerTo (juce::Point<int> screenPosition)
+{
+    movePointerTo (screenPosition.x, screenPosition.y);
+}
+
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -16,6 +16,11 @@ namespace EditorTests
 void createWindowManagerAtoms();
 void releaseWindowManagerAtoms();
 
+// Moves the real pointer, as a person would. The framework's own move waits
+// in its output buffer until something else flushes it; this one goes
+// through the tests' own connection and reaches the server at once.
+void movePointerTo (juce::Point<int> screenPosition);
+
 // Runs the message loop for a while (timers, asynchronous messages, menus).
 void pump (int milliseconds);
 

@@ -245,14 +245,14 @@ TEST (HexwynKnob, HoverShowsTheValueAndLeavingShowsTheNameAgain)
     knob.toFront (false);
     pump (100);
 
-    juce::Desktop::setMousePosition (knob.localPointToGlobal (juce::Point<int> (37, 38)));
+    movePointerTo (knob.localPointToGlobal (juce::Point<int> (37, 38)));
     ASSERT_TRUE (pumpUntil ([&] { return knob.valueLabel.getText() == "50%"; }, 3000))
         << "hover text: " << knob.valueLabel.getText();
 
     knob.setValue (0.75, juce::dontSendNotification);
     EXPECT_TRUE (pumpUntil ([&] { return knob.valueLabel.getText() == "75%"; }, 1000));
 
-    juce::Desktop::setMousePosition ({ 5, 5 });
+    movePointerTo ({ 5, 5 });
     EXPECT_TRUE (pumpUntil ([&] { return knob.valueLabel.getText() == "Depth L"; }, 3000));
     EXPECT_FALSE (knob.isTimerRunning());
     knob.removeFromDesktop();

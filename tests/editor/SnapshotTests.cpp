@@ -2,7 +2,7 @@
 // folder's snapshots directory, and the controls laid out on the background
 // as the editor places them, so anyone can look at them.
 
-#include "EditorTestSupport.h"
+#include "EditorFixture.h"
 
 #include "editor/artwork/EmbeddedImages.h"
 #include "editor/controls/HexwynKnob.h"
@@ -309,4 +309,39 @@ TEST (Snapshots, ControlsOnTheBackground)
     editor.addAndMakeVisible (preset);
 
     writeSnapshot (snapshotOf (editor), "controls-on-background");
+}
+
+// The whole editor as a host shows it: each page, and each overlay open.
+TEST_F (EditorTest, SnapshotsOfTheEditor)
+{
+    writePreset ("01 - Default");
+    writePreset ("02 - Slow Sweep");
+    processor->editorState.presetName.set ("01 - Default");
+    setValue (depthL, 0.8f);
+    setValue (feedbackL, 0.62f);
+    setValue (stagesL, 0.16f);
+    setValue (phaseL, 0.25f);
+    setValue (rateR, 0.5f);
+    setValue (syncR, 1.0f);
+    setValue (invertR, 1.0f);
+    setValue (waveformR, 0.8f);
+    setValue (wet, 0.5f);
+
+    for (const auto& [page, name] : { std::pair { Page::left, "left" }, { Page::right, "right" }, { Page::linked, "linked" } })
+    {
+        processor->editorState.page = page;
+        auto& e = openEditor();
+        writeSnapshot (snapshotOf (e), juce::String ("editor-page-") + name);
+        closeEditor();
+    }
+
+    auto& e = openEditor();
+    e.settingsMenuItemChosen (2002);
+    writeSnapshot (snapshotOf (e), "editor-about");
+    e.aboutWindow.setVisible (false);
+
+    e.savePresetButton.triggerClick();
+    pump (50);
+    ASSERT_TRUE (e.presetNameWindow.isVisible());
+    writeSnapshot (snapshotOf (e), "editor-preset-name");
 }

@@ -35,6 +35,15 @@ void createWindowManagerAtoms()
     }
 }
 
+void movePointerTo (int x, int y)
+{
+    if (atomConnection == nullptr)
+        return;
+
+    XWarpPointer (atomConnection, None, DefaultRootWindow (atomConnection), 0, 0, 0, 0, x, y);
+    XFlush (atomConnection);
+}
+
 void releaseWindowManagerAtoms()
 {
     if (atomConnection != nullptr)

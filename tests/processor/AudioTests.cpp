@@ -431,8 +431,7 @@ TEST (ProcessorAudio, PluginFilterIsTheProcessorWithItsFixedAnswers)
     ASSERT_NE (dynamic_cast<QuorlinAudioProcessor*> (filter.get()), nullptr);
 
     EXPECT_EQ (filter->getName(), "Quorlin 2");
-    EXPECT_FALSE (filter->hasEditor());
-    EXPECT_EQ (filter->createEditor(), nullptr);
+    EXPECT_TRUE (filter->hasEditor());   // the editor tests open it
     EXPECT_FALSE (filter->acceptsMidi());
     EXPECT_FALSE (filter->producesMidi());
     EXPECT_EQ (filter->getTailLengthSeconds(), 0.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QuorlinAudioProcessor.h"
+#include "tests/support/ScopedHome.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace ProcessorTests
 {
@@ -63,46 +61,7 @@ inline juce::MemoryBlock snapshot (QuorlinAudioProcessor& processor)
     return block;
 }
 
-// Points HOME elsewhere for one scope.
-class ScopedHome
-{
-public:
-    explicit ScopedHome (const std::string& newHome)
-    {
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-
-        ::setenv ("HOME", newHome.c_str(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        ::setenv ("HOME", previous.c_str(), 1);
-    }
-
-private:
-    std::string previous;
-};
-
-// A fresh directory under the test binary's temporary HOME, removed again.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-    {
-        auto pattern = (std::filesystem::path (std::getenv ("HOME")) / "scratch-XXXXXX").string();
-        path = ::mkdtemp (pattern.data()) != nullptr ? pattern : std::string();
-    }
-
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (path, ignored);
-    }
-
-    juce::File file (const juce::String& relative) const  { return juce::File (juce::String (path)).getChildFile (relative); }
-
-    std::string path;
-};
+using TestSupport::ScopedHome;
+using TestSupport::ScratchDirectory;
 
 } // namespace ProcessorTests

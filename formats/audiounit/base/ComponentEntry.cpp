@@ -61,6 +61,11 @@ OSStatus getProperty (AUBase& unit, AudioUnitPropertyID id, AudioUnitScope scope
 
     OSStatus result;
 
+    // The class info is a new dictionary the caller must release: part of
+    // its reference would leak it, so a buffer too small for it is refused.
+    if (capacity < size && id == kAudioUnitProperty_ClassInfo)
+        return kAudio_ParamError;
+
     if (capacity < size)
     {
         // The property is read whole and the caller gets what fits.

@@ -173,6 +173,13 @@ TEST_F (auEntry, MethodEntriesTurnWhatIsThrownIntoTheirStatus)
     EXPECT_EQ (getProperty (record, kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 3, &rate, &size),
                kAudioUnitErr_InvalidElement);
 
+    // Part of a new dictionary's reference would leak it: refused, nothing made.
+    CFPropertyListRef classInfo = nullptr;
+    size = 4;
+    EXPECT_EQ (getProperty (record, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &classInfo, &size),
+               kAudio_ParamError);
+    EXPECT_EQ (classInfo, nullptr);
+
     EXPECT_EQ (record->Close (record), noErr);
     TestHost::forgetInstance (handle);
 }

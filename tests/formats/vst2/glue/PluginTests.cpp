@@ -94,7 +94,8 @@ TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
     const AEffect* effect = plugin->getEffect();
 
     EXPECT_EQ (effect->magic, kEffectMagic);
-    EXPECT_EQ (effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+    // The processor has an editor, and the record says so.
+    EXPECT_EQ (effect->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
     EXPECT_EQ (effect->version, ProductIdentity::vst2Version);
     EXPECT_EQ (effect->uniqueID, ProductIdentity::vst2UniqueId);
     EXPECT_EQ (effect->numInputs, 2);
@@ -127,13 +128,6 @@ TEST (vst2Plugin, AnswersIdentityOpcodes)
                               { "receiveVstMidiEvent", -1 }, { "sendVstMidiEvent", -1 }, { "somethingElse", 0 } };
     for (auto c : answers)
         EXPECT_EQ (plugin->dispatch (effCanDo, 0, 0, const_cast<char*> (c.what)), c.answer) << c.what;
-
-    // No editor yet: the window opcodes decline.
-    void* rect = nullptr;
-    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ (plugin->dispatch (effEditOpen), 0);
-    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
-    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
 }
 
 TEST (vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)

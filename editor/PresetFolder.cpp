@@ -1,0 +1,66 @@
+#include "PresetFolder.h"
+
+#include "processor/ProductInfo.h"
+
+#include <limits>
+
+namespace PresetFolder
+{
+juce::Result fileFor (const juce::String& folder, const juce::String& name, juce::File& file)
+{
+    if (folder.isEmpty())
+        return juce::Result::fail ("There is no preset folder: it could not be created in your Music folder.");
+
+    // Broken UTF-8 (a damaged project file) would make the framework's path
+    // handling count characters inconsistently.
+    if (! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max()))
+        return juce::Result::fail ("The preset name is not valid text. Please choose another name.");
+
+    if (name.startsWithChar ('/'))
+        return juce::Result::fail ("The preset name \"" + name + "\" starts with \"/\". Please choose a name without it.");
+
+    // Walk the parts the way the path will be read, and refuse a ".." that
+    // would leave the folder. A "/" elsewhere names a sub-folder.
+    juce::StringArray parts, kept;
+    parts.addTokens (name + getPresetFileExtension(), "/", {});
+
+    for (const auto& part : parts)
+    {
+        if (part == "..")
+        {
+            if (kept.isEmpty())
+                return juce::Result::fail ("The preset name \"" + name
+                                           + "\" leads outside the preset folder. Please choose a name without \"..\".");
+
+            kept.remove (kept.size() - 1);
+        }
+        else if (part.isNotEmpty() && part != ".")
+        {
+            kept.add (part);
+        }
+    }
+
+    const auto root = juce::File (folder).getFullPathName();
+    const juce::File candidate (root + "/" + kept.joinIntoString ("/"));
+
+    if (kept.isEmpty() || ! candidate.getFullPathName().startsWith (root + "/"))
+        return juce::Result::fail ("The preset name \"" + name + "\" does not name a file in the preset folder.");
+
+    file = candidate;
+    return juce::Result::ok();
+}
+
+juce::StringArray listNames (const juce::String& folder)
+{
+    juce::StringArray names;
+
+    if (folder.isEmpty())
+        return names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (folder), false, "*" + getPresetFileExtension(),
+                                                            juce::File::findFiles))
+        names.add (entry.getFile().getFileNameWithoutExtension());
+
+    return names;
+}
+} // namespace PresetFolder

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where the editor's preset names lead. A name comes from the user's typing
+// or from a host state (a project file from anywhere), and becomes a path:
+// it may name a file of the preset folder or of a sub-folder of it, never
+// anything outside.
+namespace PresetFolder
+{
+// The file a preset name stands for: folder + "/" + name + ".atp". Fails,
+// with a reason the user can read, when there is no preset folder (an empty
+// path) or when the name starts with "/" or climbs out of the folder
+// through "..".
+juce::Result fileFor (const juce::String& folder, const juce::String& name, juce::File& file);
+
+// The names of the presets directly in the folder (not in sub-folders), in
+// the order the folder lists them; none without a folder.
+juce::StringArray listNames (const juce::String& folder);
+} // namespace PresetFolder

@@ -1,0 +1,135 @@
+// QuorlinAudioProcessorEditor: the preset list, loading, saving and deleting.
+
+#include "QuorlinAudioProcessorEditor.h"
+
+#include "PresetFolder.h"
+
+namespace
+{
+const char* const problemSavingTitle = "Problem saving preset";
+const char* const problemDeletingTitle = "Problem deleting preset";
+}
+
+juce::String QuorlinAudioProcessorEditor::presetFolder() const
+{
+    return getPresetFolder (productInfo);
+}
+
+void QuorlinAudioProcessorEditor::reportProblem (const juce::String& title, const juce::String& message)
+{
+    // An OK/Cancel box whose answer changes nothing.
+    platform.showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message);
+}
+
+// The box tells its listener about a clear and a selection later, when the
+// message loop runs: whatever it shows then is loaded.
+void QuorlinAudioProcessorEditor::refreshPresetList()
+{
+    if (presetBox.getNumItems() > 0)
+        presetBox.clear (juce::sendNotificationAsync);
+
+    int id = 1;
+
+    for (const auto& name : PresetFolder::listNames (presetFolder()))
+        presetBox.addItem (name, id++);
+}
+
+void QuorlinAudioProcessorEditor::loadChosenPreset()
+{
+    const auto name = presetBox.getText();
+    juce::File file;
+
+    // A name from a host state that leads out of the preset folder loads nothing.
+    if (PresetFolder::fileFor (presetFolder(), name, file).failed())
+        return;
+
+    processor.editorState.presetName.set (name);
+    processor.loadPresetFile (file);
+
+    // The preset's page is laid out even when it is the page shown.
+    currentPage = -1;
+    setPage ((int) processor.editorState.page.load());
+    rebuildSettingsMenu();
+}
+
+void QuorlinAudioProcessorEditor::openPresetNameWindow()
+{
+    presetNameWindow.setPresetName (presetBox.getText());
+    presetNameWindow.showWindow (true);
+}
+
+void QuorlinAudioProcessorEditor::savePreset()
+{
+    const juce::Component::SafePointer<QuorlinAudioProcessorEditor> self (this);
+    const auto name = presetNameWindow.getPresetName();
+    juce::File file;
+    const auto location = PresetFolder::fileFor (presetFolder(), name, file);
+
+    if (location.failed())
+    {
+        reportProblem (problemSavingTitle, location.getErrorMessage());
+
+        if (self != nullptr)
+            presetNameWindow.showWindow (false);
+
+        return;
+    }
+
+    if (file.existsAsFile())
+    {
+        const bool overwrite = platform.showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Overwrite",
+                                                         "Are you sure you want to overwrite " + name + "?");
+
+        // Cancel keeps the window open, so that the name can be changed.
+        if (self == nullptr || ! overwrite)
+            return;
+    }
+
+    const auto saved = processor.savePresetFile (file);
+
+    if (saved.failed())
+    {
+        reportProblem (problemSavingTitle, saved.getErrorMessage());
+
+        if (self == nullptr)
+            return;
+    }
+    else
+    {
+        refreshPresetList();
+        presetBox.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+    }
+
+    presetNameWindow.showWindow (false);
+}
+
+void QuorlinAudioProcessorEditor::deletePreset()
+{
+    const auto name = presetBox.getText();
+    juce::File file;
+
+    // Nothing shown, or a name that leads out of the preset folder: nothing
+    // to ask about.
+    if (name.isEmpty() || PresetFolder::fileFor (presetFolder(), name, file).failed())
+        return;
+
+    const juce::Component::SafePointer<QuorlinAudioProcessorEditor> self (this);
+    const bool confirmed = platform.showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete Preset",
+                                                     "Are you sure you want to delete " + name + "?");
+
+    if (self == nullptr || ! confirmed)
+        return;
+
+    const auto trashed = platform.moveToTrash (file);
+
+    // The preset stayed: say so, and leave the list as it is.
+    if (trashed.failed())
+    {
+        reportProblem (problemDeletingTitle, "The preset \"" + name + "\" could not be moved to the trash. "
+                                                 + trashed.getErrorMessage());
+        return;
+    }
+
+    refreshPresetList();
+    presetBox.setSelectedItemIndex (0, juce::sendNotificationAsync);
+}
