@@ -1,0 +1,327 @@
+// The built plug-in's editor in a host's X window, driven only through the
+// library's exported entry and its record, as a Linux VST2 host drives it.
+// Each test runs with an X server of its own.
+
+#include "HostWindow.h"
+#include "Vst2Host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace
+{
+constexpr int editorWidth = 700, editorHeight = 340;
+
+// The Feedback L knob's picture, on the linked page (the default).
+const juce::Rectangle<int> feedbackKnob { 401, 210, 75, 76 };
+constexpr int feedbackParameter = 4;
+
+const Vst2Library& getLibrary()
+{
+    static std::unique_ptr<Vst2Library> library = []
+    {
+        std::string error;
+        auto lib = Vst2Library::open (QUORLIN_PLUGIN_PATH, error);
+        if (lib == nullptr)
+            ADD_FAILURE() << error;
+        return lib;
+    }();
+
+    return *library;
+}
+
+std::unique_ptr<Vst2Instance> createInstance()
+{
+    std::string error;
+    auto instance = Vst2Instance::create (getLibrary(), error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+void idleFor (int milliseconds, std::initializer_list<Vst2Instance*> instances)
+{
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+    {
+        for (auto* instance : instances)
+            instance->idleEditor();
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+
+// Idles (or only waits) in 10 ms steps until the condition holds; the number
+// of steps it took, or -1 after two seconds.
+int stepsUntil (const std::function<bool()>& condition, Vst2Instance* idled)
+{
+    for (int step = 0; step < 200; ++step)
+    {
+        if (condition())
+            return step;
+
+        if (idled != nullptr)
+            idled->idleEditor();
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    return condition() ? 200 : -1;
+}
+
+double regionDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
+{
+    return differenceBetween (a.getClippedImage (region), b.getClippedImage (region));
+}
+
+long residentKilobytes()
+{
+    long pages = 0, resident = 0;
+
+    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+
+    return resident * 4;
+}
+
+class PluginEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv ("DISPLAY");
+
+        if (display == nullptr || *display == 0)
+            GTEST_SKIP() << "needs an X display";
+
+        std::string error;
+        host = HostWindow::create (editorWidth, editorHeight, error);
+        ASSERT_NE (host, nullptr) << error;
+        errorsBefore = HostWindow::getNumErrors();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ (HostWindow::getNumErrors(), errorsBefore) << HostWindow::getLastError();
+    }
+
+    // Opens the editor in the host's window and lets it paint.
+    void open (Vst2Instance& plugin)
+    {
+        ASSERT_TRUE (plugin.openEditor (host->getIdAsPointer()));
+        idleFor (150, { &plugin });
+    }
+
+    std::unique_ptr<HostWindow> host;
+    int errorsBefore = 0;
+};
+} // namespace
+
+TEST_F (PluginEditor, Opens700By340ChildAndClosesIt)
+{
+    auto plugin = createInstance();
+    EXPECT_EQ (plugin->getEffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
+
+    int width = 0, height = 0;
+    ASSERT_TRUE (plugin->getEditorSize (width, height));
+    EXPECT_EQ (width, editorWidth);
+    EXPECT_EQ (height, editorHeight);
+
+    const int viewableBefore = HostWindow::countViewableWindows();
+    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+
+    const auto children = host->getChildren();
+    ASSERT_EQ (children.size(), 1u);
+    EXPECT_EQ (children[0].width, editorWidth);
+    EXPECT_EQ (children[0].height, editorHeight);
+    EXPECT_EQ (children[0].x, 0);
+    EXPECT_EQ (children[0].y, 0);
+    EXPECT_TRUE (children[0].mapped);
+
+    idleFor (150, { plugin.get() });
+    const auto picture = host->capture();
+    writePng (picture, QUORLIN_SCREENSHOT_DIR "/vst2-editor-in-host-window.png");
+
+    // Something was drawn: the window is not one flat colour.
+    EXPECT_GT (differenceBetween (picture, juce::Image (juce::Image::RGB, editorWidth, editorHeight, true)), 0.5);
+
+    plugin->closeEditor();
+    EXPECT_TRUE (host->getChildren().empty());
+    EXPECT_FALSE (host->windowExists (children[0].id));
+    EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
+}
+
+TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
+{
+    auto plugin = createInstance();
+    const int viewableBefore = HostWindow::countViewableWindows();
+
+    auto cycle = [&] (int n)
+    {
+        ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer())) << n;
+        const auto children = host->getChildren();
+        ASSERT_EQ (children.size(), 1u) << n;
+
+        idleFor (30, { plugin.get() });
+        plugin->closeEditor();
+
+        ASSERT_TRUE (host->getChildren().empty()) << n;
+        ASSERT_FALSE (host->windowExists (children[0].id)) << n;
+        ASSERT_FALSE (children[0].colormap != 0 && HostWindow::colormapExists (children[0].colormap)) << n;
+    };
+
+    // The first openings fill the framework's caches (fonts, images).
+    for (int n = 0; n < 5; ++n)
+        cycle (n);
+
+    const long residentBefore = residentKilobytes();
+
+    for (int n = 0; n < 50; ++n)
+        cycle (n);
+
+    EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
+
+    // An editor's images alone take megabytes: fifty lost editors would show.
+    EXPECT_LT (residentKilobytes() - residentBefore, 16 * 1024);
+}
+
+TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesBack)
+{
+    auto plugin = createInstance();
+    open (*plugin);
+    const auto before = host->capture();
+    plugin->clearCalls();
+
+    plugin->setParameter (feedbackParameter, 0.95f);
+    const int steps = stepsUntil ([&] { return regionDifference (before, host->capture(), feedbackKnob) > 0.02; }, plugin.get());
+
+    EXPECT_GE (steps, 0) << "the knob never moved";
+    EXPECT_LE (steps, 10);
+
+    idleFor (100, { plugin.get() });
+    EXPECT_EQ (plugin->countCalls (audioMasterAutomate), 0);
+    EXPECT_EQ (plugin->countCalls (audioMasterBeginEdit), 0);
+    EXPECT_EQ (plugin->countCalls (audioMasterEndEdit), 0);
+
+    plugin->closeEditor();
+}
+
+TEST_F (PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
+{
+    auto plugin = createInstance();
+    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto before = host->capture();
+
+    plugin->setParameter (feedbackParameter, 0.05f);
+    EXPECT_GE (stepsUntil ([&] { return regionDifference (before, host->capture(), feedbackKnob) > 0.02; }, nullptr), 0);
+
+    plugin->closeEditor();
+}
+
+TEST_F (PluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
+{
+    auto plugin = createInstance();
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    open (*plugin);
+    plugin->clearCalls();
+
+    const auto centre = feedbackKnob.getCentre();
+    host->movePointer (centre.x, centre.y);
+    idleFor (50, { plugin.get() });
+    host->pressButton (true);
+    idleFor (50, { plugin.get() });
+
+    for (int y = centre.y; y >= centre.y - 60; y -= 6)
+    {
+        host->movePointer (centre.x, y);
+        idleFor (20, { plugin.get() });
+    }
+
+    host->pressButton (false);
+    EXPECT_GE (stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get()), 0);
+
+    const auto calls = plugin->getCalls();
+    ASSERT_GE (calls.size(), 3u);
+    EXPECT_EQ (calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ (calls.front().index, feedbackParameter);
+    EXPECT_EQ (calls.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ (calls.back().index, feedbackParameter);
+
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+    {
+        EXPECT_EQ (calls[i].opcode, audioMasterAutomate) << i;
+        EXPECT_EQ (calls[i].index, feedbackParameter) << i;
+    }
+
+    EXPECT_GT (plugin->getParameter (feedbackParameter), 0.5f);
+    EXPECT_EQ (calls[calls.size() - 2].opt, plugin->getParameter (feedbackParameter));
+
+    plugin->closeEditor();
+}
+
+TEST_F (PluginEditor, ClosingTheInstanceWithItsEditorOpen)
+{
+    auto plugin = createInstance();
+    open (*plugin);
+
+    plugin->close();
+    EXPECT_TRUE (host->getChildren().empty());
+}
+
+TEST_F (PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
+{
+    std::string error;
+    auto secondHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
+    ASSERT_NE (secondHost, nullptr) << error;
+
+    auto first = createInstance(), second = createInstance();
+    ASSERT_TRUE (first->openEditor (host->getIdAsPointer()));
+    ASSERT_TRUE (second->openEditor (secondHost->getIdAsPointer()));
+    idleFor (150, { first.get(), second.get() });
+    EXPECT_EQ (regionDifference (host->capture(), secondHost->capture(), feedbackKnob), 0.0);
+
+    // Automation of one shows on its own editor only.
+    second->setParameter (feedbackParameter, 1.0f);
+    EXPECT_GE (stepsUntil ([&] { return regionDifference (host->capture(), secondHost->capture(), feedbackKnob) > 0.02; },
+                           second.get()),
+               0);
+
+    first->closeEditor();
+    idleFor (50, { second.get() });
+    EXPECT_TRUE (host->getChildren().empty());
+    EXPECT_EQ (secondHost->getChildren().size(), 1u);
+
+    second.reset();
+    EXPECT_TRUE (secondHost->getChildren().empty());
+}
+
+TEST_F (PluginEditor, BadEditorCallsAreAnsweredAndHarmless)
+{
+    auto plugin = createInstance();
+
+    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
+    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
+    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, nullptr), 0);
+    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, nullptr), 0);
+
+    const auto missing = host->makeUnusedWindowId();
+    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (missing)), 0);
+    host->sync();
+
+    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+    EXPECT_EQ (host->getChildren().size(), 1u);
+
+    plugin->closeEditor();
+    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
+    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
+    EXPECT_TRUE (host->getChildren().empty());
+}
