@@ -77,6 +77,18 @@ double regionDifference (const juce::Image& a, const juce::Image& b, juce::Recta
     return differenceBetween (a.getClippedImage (region), b.getClippedImage (region));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+ #else
+constexpr bool underAddressSanitizer = false;
+ #endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 long residentKilobytes()
 {
     long pages = 0, resident = 0;
@@ -189,7 +201,12 @@ TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
     EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
 
     // An editor's images alone take megabytes: fifty lost editors would show.
-    EXPECT_LT (residentKilobytes() - residentBefore, 16 * 1024);
+    // AddressSanitizer holds freed memory back on purpose (and finds leaks
+    // itself), so the measure only means something without it.
+    if (! underAddressSanitizer)
+    {
+        EXPECT_LT (residentKilobytes() - residentBefore, 16 * 1024);
+    }
 }
 
 TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesBack)
