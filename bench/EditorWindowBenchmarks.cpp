@@ -93,10 +93,13 @@ void openToFirstCompletePaint (benchmark::State& state)
     const auto settled = host.window->capture();
     host.dispatch (effEditClose);
 
+    double openSeconds = 0.0;
+
     for (auto _ : state)
     {
         const auto start = Clock::now();
         host.dispatch (effEditOpen, host.window->getIdAsPointer());
+        openSeconds += std::chrono::duration<double> (Clock::now() - start).count();
         double seconds = -1.0;
 
         for (int attempt = 0; attempt < 1000 && seconds < 0.0; ++attempt)
@@ -114,6 +117,9 @@ void openToFirstCompletePaint (benchmark::State& state)
         if (seconds < 0.0)
             return state.SkipWithError ("the editor never matched its settled picture");
     }
+
+    // Of which effEditOpen itself (making the editor and its window), in ms.
+    state.counters["open_ms"] = 1000.0 * openSeconds / (double) state.iterations();
 }
 
 // One effEditIdle of an open editor whose picture does not change, called
