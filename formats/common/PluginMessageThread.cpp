@@ -45,6 +45,11 @@ void becomeMessageThread()
 template <typename ShouldYield>
 void dispatchPendingWork (ShouldYield shouldYield)
 {
+    // Without the framework's message manager there is no loop to run (and
+    // its dispatch step would wait for one for ever).
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
     for (int round = 0; round < maxRoundsPerTurn && ! shouldYield(); ++round)
     {
         try

@@ -191,7 +191,10 @@ VstIntPtr JuceVSTWrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr
 //==============================================================================
 VstIntPtr JuceVSTWrapper::dispatchEditorOpcode (VstInt32 opcode, void* ptr)
 {
-    if (! processor->hasEditor())
+    // An editor lives on the framework's message loop: a wrapper made
+    // without the framework initialised (by a test, not by the plug-in's
+    // entry) shows none.
+    if (! processor->hasEditor() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return 0;
 
     try

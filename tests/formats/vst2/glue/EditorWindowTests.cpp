@@ -156,18 +156,35 @@ TEST_F (EditorWindow, OpensAChildWindowOfTheEditorsSizeAndClosesIt)
     EXPECT_EQ (liveEditors.load(), 0);
 }
 
-TEST_F (EditorWindow, WithoutAnEditorTheOpcodesDecline)
+TEST_F (EditorWindow, WithoutAnEditorOrWithoutTheFrameworkTheOpcodesDecline)
 {
-    auto plugin = createInstance (false);
-    EXPECT_EQ (plugin->getEffect()->flags & effFlagsHasEditor, 0);
+    auto declines = [&] (Vst2Instance& plugin)
+    {
+        ERect* rect = nullptr;
+        EXPECT_EQ (plugin.dispatch (effEditGetRect, 0, 0, &rect), 0);
+        EXPECT_EQ (rect, nullptr);
+        EXPECT_EQ (plugin.dispatch (effEditOpen, 0, 0, host->getIdAsPointer()), 0);
+        EXPECT_EQ (plugin.dispatch (effEditIdle), 0);
+        EXPECT_EQ (plugin.dispatch (effEditClose), 0);
+        EXPECT_TRUE (host->getChildren().empty());
+        EXPECT_EQ (liveEditors.load(), 0);
+    };
 
-    ERect* rect = nullptr;
-    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ (rect, nullptr);
-    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, host->getIdAsPointer()), 0);
-    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
-    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
-    EXPECT_TRUE (host->getChildren().empty());
+    auto withoutEditor = createInstance (false);
+    EXPECT_EQ (withoutEditor->getEffect()->flags & effFlagsHasEditor, 0);
+    declines (*withoutEditor);
+    withoutEditor.reset();
+
+    // A wrapper made without the framework initialised (as tests and fuzzers
+    // make them, not the plug-in's entry) announces the editor but shows none.
+    ASSERT_EQ (juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    std::string error;
+    auto withoutFramework = Vst2Instance::create ([] (audioMasterCallback audioMaster)
+    {
+        return (new JuceVSTWrapper (audioMaster, std::make_unique<TestEditorProcessor>()))->getAeffect();
+    }, "test processor without the framework", error);
+    ASSERT_NE (withoutFramework, nullptr) << error;
+    declines (*withoutFramework);
 }
 
 TEST_F (EditorWindow, ReopensFiftyTimesWithoutLeakingWindowsOrColormaps)
