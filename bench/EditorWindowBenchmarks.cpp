@@ -64,6 +64,21 @@ struct EditorHost
 
     bool ready() const { return window != nullptr; }
 
+    // Opens the editor and lets it settle; false (the state told why)
+    // without a display or an editor.
+    bool openAndSettle (benchmark::State& state)
+    {
+        if (! ready())
+        {
+            state.SkipWithError (error.c_str());
+            return false;
+        }
+
+        dispatch (effEditOpen, window->getIdAsPointer());
+        idleFor (500);
+        return true;
+    }
+
     VstIntPtr dispatch (VstInt32 opcode, void* ptr = nullptr)
     {
         return effect->dispatcher (effect, opcode, 0, 0, ptr, 0.0f);
@@ -85,11 +100,8 @@ void openToFirstCompletePaint (benchmark::State& state)
 {
     EditorHost host;
 
-    if (! host.ready())
-        return state.SkipWithError (host.error.c_str());
-
-    host.dispatch (effEditOpen, host.window->getIdAsPointer());
-    host.idleFor (500);
+    if (! host.openAndSettle (state))
+        return;
     const auto settled = host.window->capture();
     host.dispatch (effEditClose);
 
@@ -128,11 +140,8 @@ void idleWithNothingChanging (benchmark::State& state)
 {
     EditorHost host;
 
-    if (! host.ready())
-        return state.SkipWithError (host.error.c_str());
-
-    host.dispatch (effEditOpen, host.window->getIdAsPointer());
-    host.idleFor (500);
+    if (! host.openAndSettle (state))
+        return;
 
     for (auto _ : state)
         host.dispatch (effEditIdle);
@@ -146,11 +155,8 @@ void idleEveryTenMillisecondsWithNothingChanging (benchmark::State& state)
 {
     EditorHost host;
 
-    if (! host.ready())
-        return state.SkipWithError (host.error.c_str());
-
-    host.dispatch (effEditOpen, host.window->getIdAsPointer());
-    host.idleFor (500);
+    if (! host.openAndSettle (state))
+        return;
 
     for (auto _ : state)
     {

@@ -3,6 +3,7 @@
 // from the host's thread (effEditIdle) and effEditClose, with a small test
 // editor in a real X window. Needs an X display (CI runs it under Xvfb).
 
+#include "EditorHostSteps.h"
 #include "TestEditorProcessor.h"
 
 #include "HostWindow.h"
@@ -20,6 +21,7 @@
 #include <thread>
 
 using namespace EditorWindowTests;
+using namespace EditorHostSteps;
 
 namespace
 {
@@ -57,34 +59,6 @@ double shownValue (Vst2Instance& instance)
     const PluginMessageThread::ScopedRole role;
     auto* editor = dynamic_cast<TestEditor*> (wrapperOf (instance).getEditor());
     return editor != nullptr ? editor->getShownValue() : -1.0;
-}
-
-void idleFor (int milliseconds, std::initializer_list<Vst2Instance*> instances)
-{
-    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
-    {
-        for (auto* instance : instances)
-            instance->idleEditor();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-}
-
-// Waits, idling or not, until the condition holds; false after two seconds.
-bool waitUntil (const std::function<bool()>& condition, Vst2Instance* idled = nullptr)
-{
-    for (int elapsed = 0; elapsed < 2000; elapsed += 10)
-    {
-        if (condition())
-            return true;
-
-        if (idled != nullptr)
-            idled->idleEditor();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    return condition();
 }
 
 class EditorWindow : public ::testing::Test
@@ -148,7 +122,7 @@ TEST_F (EditorWindow, OpensAChildWindowOfTheEditorsSizeAndClosesIt)
 
     // Idle calls paint it. The plug-in keeps its editor alive itself, so it
     // never asks the host for idle calls (audioMasterNeedIdle).
-    EXPECT_TRUE (waitUntil ([] { return paints.load() > 0; }, plugin.get()));
+    EXPECT_GE (stepsUntil ([] { return paints.load() > 0; }, plugin.get()), 0);
     EXPECT_EQ (plugin->countCalls (audioMasterNeedIdle), 0);
 
     EXPECT_EQ (plugin->dispatch (effEditClose), 0);
@@ -247,12 +221,12 @@ TEST_F (EditorWindow, FollowsAutomationInAHostThatNeverCallsIdle)
     auto plugin = createInstance();
     ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
 
-    EXPECT_TRUE (waitUntil ([] { return paints.load() > 0; }));
+    EXPECT_GE (stepsUntil ([] { return paints.load() > 0; }), 0);
     const auto before = host->capture();
 
     plugin->setParameter (0, 1.0f);
-    EXPECT_TRUE (waitUntil ([&] { return std::abs (shownValue (*plugin) - 1.0) < 1.0e-6; }));
-    EXPECT_TRUE (waitUntil ([&] { return differenceBetween (before, host->capture()) > 0.5; }));
+    EXPECT_GE (stepsUntil ([&] { return std::abs (shownValue (*plugin) - 1.0) < 1.0e-6; }), 0);
+    EXPECT_GE (stepsUntil ([&] { return differenceBetween (before, host->capture()) > 0.5; }), 0);
 
     plugin->closeEditor();
 }
@@ -266,36 +240,10 @@ TEST_F (EditorWindow, APointerDragReachesTheHostAsOneGesture)
     plugin->clearCalls();
 
     const int y = TestEditor::sliderY + TestEditor::sliderHeight / 2;
-    host->movePointer (TestEditor::sliderX + 40, y);
-    idleFor (30, { plugin.get() });
-    host->pressButton (true);
-    idleFor (30, { plugin.get() });
+    drag (*host, *plugin, { TestEditor::sliderX + 40, y }, { TestEditor::sliderX + 220, y });
+    EXPECT_GE (stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get()), 0);
 
-    for (int x = TestEditor::sliderX + 40; x <= TestEditor::sliderX + 220; x += 20)
-    {
-        host->movePointer (x, y);
-        idleFor (20, { plugin.get() });
-    }
-
-    host->pressButton (false);
-    EXPECT_TRUE (waitUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get()));
-
-    const auto calls = plugin->getCalls();
-    ASSERT_GE (calls.size(), 3u);
-    EXPECT_EQ (calls.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ (calls.front().index, 0);
-    EXPECT_EQ (calls.back().opcode, audioMasterEndEdit);
-    EXPECT_EQ (calls.back().index, 0);
-
-    int automations = 0;
-    for (size_t i = 1; i + 1 < calls.size(); ++i)
-    {
-        EXPECT_EQ (calls[i].opcode, audioMasterAutomate);
-        EXPECT_EQ (calls[i].index, 0);
-        ++automations;
-    }
-
-    EXPECT_GT (automations, 0);
+    expectOneGesture (plugin->getCalls(), 0);
     EXPECT_GT (plugin->getParameter (0), 0.5f);
 
     plugin->closeEditor();
@@ -326,7 +274,7 @@ TEST_F (EditorWindow, TwoInstancesShowTwoEditorsSideBySide)
     first->setParameter (0, 0.0f);
     second->setParameter (0, 1.0f);
 
-    EXPECT_TRUE (waitUntil ([&] { return shownValue (*first) < 1.0e-6 && shownValue (*second) > 1.0 - 1.0e-6; }, first.get()));
+    EXPECT_GE (stepsUntil ([&] { return shownValue (*first) < 1.0e-6 && shownValue (*second) > 1.0 - 1.0e-6; }, first.get()), 0);
     idleFor (60, { first.get(), second.get() });
     EXPECT_GT (differenceBetween (host->capture(), secondHost->capture()), 0.5);
 
@@ -336,7 +284,7 @@ TEST_F (EditorWindow, TwoInstancesShowTwoEditorsSideBySide)
     EXPECT_TRUE (PluginMessageThread::isRunning());
 
     second->setParameter (0, 0.5f);
-    EXPECT_TRUE (waitUntil ([&] { return std::abs (shownValue (*second) - 0.5) < 1.0e-6; }, second.get()));
+    EXPECT_GE (stepsUntil ([&] { return std::abs (shownValue (*second) - 0.5) < 1.0e-6; }, second.get()), 0);
     second->closeEditor();
     EXPECT_TRUE (secondHost->getChildren().empty());
 }
@@ -344,25 +292,7 @@ TEST_F (EditorWindow, TwoInstancesShowTwoEditorsSideBySide)
 TEST_F (EditorWindow, BadHostCallsAreAnsweredAndHarmless)
 {
     auto plugin = createInstance();
-
-    // No editor yet: idle and close do nothing.
-    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
-    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
-
-    // Null pointers.
-    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, nullptr), 0);
-    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, nullptr), 0);
-
-    // A window that does not exist: declined, nothing made, no X error.
-    const auto missing = host->makeUnusedWindowId();
-    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (missing)), 0);
-    EXPECT_EQ (liveEditors.load(), 0);
-    host->sync();
-
-    // Opening twice into one window keeps one editor.
-    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
-    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
-    EXPECT_EQ (host->getChildren().size(), 1u);
+    makeBadEditorCalls (*plugin, *host);
     EXPECT_EQ (liveEditors.load(), 1);
 
     // Opening into another window moves it there.
@@ -375,7 +305,7 @@ TEST_F (EditorWindow, BadHostCallsAreAnsweredAndHarmless)
     EXPECT_EQ (liveEditors.load(), 1);
 
     // A missing window while one is open leaves the open one alone.
-    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (missing)), 0);
+    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (host->makeUnusedWindowId())), 0);
     EXPECT_EQ (otherHost->getChildren().size(), 1u);
 
     plugin->closeEditor();

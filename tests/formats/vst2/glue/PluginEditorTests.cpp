@@ -2,8 +2,8 @@
 // library's exported entry and its record, as a Linux VST2 host drives it.
 // Each test runs with an X server of its own.
 
-#include "HostWindow.h"
-#include "Vst2Host.h"
+#include "EditorHostSteps.h"
+#include "PluginLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <functional>
 #include <thread>
 
+using namespace EditorHostSteps;
+
 namespace
 {
 constexpr int editorWidth = 700, editorHeight = 340;
@@ -20,57 +22,6 @@ constexpr int editorWidth = 700, editorHeight = 340;
 // The Feedback L knob's picture, on the linked page (the default).
 const juce::Rectangle<int> feedbackKnob { 401, 210, 75, 76 };
 constexpr int feedbackParameter = 4;
-
-const Vst2Library& getLibrary()
-{
-    static std::unique_ptr<Vst2Library> library = []
-    {
-        std::string error;
-        auto lib = Vst2Library::open (QUORLIN_PLUGIN_PATH, error);
-        if (lib == nullptr)
-            ADD_FAILURE() << error;
-        return lib;
-    }();
-
-    return *library;
-}
-
-std::unique_ptr<Vst2Instance> createInstance()
-{
-    std::string error;
-    auto instance = Vst2Instance::create (getLibrary(), error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
-
-void idleFor (int milliseconds, std::initializer_list<Vst2Instance*> instances)
-{
-    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
-    {
-        for (auto* instance : instances)
-            instance->idleEditor();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-}
-
-// Idles (or only waits) in 10 ms steps until the condition holds; the number
-// of steps it took, or -1 after two seconds.
-int stepsUntil (const std::function<bool()>& condition, Vst2Instance* idled)
-{
-    for (int step = 0; step < 200; ++step)
-    {
-        if (condition())
-            return step;
-
-        if (idled != nullptr)
-            idled->idleEditor();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    return condition() ? 200 : -1;
-}
 
 double regionDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
 {
@@ -138,7 +89,7 @@ protected:
 
 TEST_F (PluginEditor, Opens700By340ChildAndClosesIt)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     EXPECT_EQ (plugin->getEffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
 
     int width = 0, height = 0;
@@ -172,7 +123,7 @@ TEST_F (PluginEditor, Opens700By340ChildAndClosesIt)
 
 TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     const int viewableBefore = HostWindow::countViewableWindows();
 
     auto cycle = [&] (int n)
@@ -211,7 +162,7 @@ TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
 
 TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesBack)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     open (*plugin);
     const auto before = host->capture();
     plugin->clearCalls();
@@ -232,7 +183,7 @@ TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesB
 
 TEST_F (PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
     const auto before = host->capture();
@@ -245,39 +196,19 @@ TEST_F (PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
 
 TEST_F (PluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
     open (*plugin);
     plugin->clearCalls();
 
+    // Upwards turns a knob up.
     const auto centre = feedbackKnob.getCentre();
-    host->movePointer (centre.x, centre.y);
-    idleFor (50, { plugin.get() });
-    host->pressButton (true);
-    idleFor (50, { plugin.get() });
-
-    for (int y = centre.y; y >= centre.y - 60; y -= 6)
-    {
-        host->movePointer (centre.x, y);
-        idleFor (20, { plugin.get() });
-    }
-
-    host->pressButton (false);
+    drag (*host, *plugin, centre, centre.translated (0, -60));
     EXPECT_GE (stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get()), 0);
 
     const auto calls = plugin->getCalls();
+    expectOneGesture (calls, feedbackParameter);
     ASSERT_GE (calls.size(), 3u);
-    EXPECT_EQ (calls.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ (calls.front().index, feedbackParameter);
-    EXPECT_EQ (calls.back().opcode, audioMasterEndEdit);
-    EXPECT_EQ (calls.back().index, feedbackParameter);
-
-    for (size_t i = 1; i + 1 < calls.size(); ++i)
-    {
-        EXPECT_EQ (calls[i].opcode, audioMasterAutomate) << i;
-        EXPECT_EQ (calls[i].index, feedbackParameter) << i;
-    }
-
     EXPECT_GT (plugin->getParameter (feedbackParameter), 0.5f);
     EXPECT_EQ (calls[calls.size() - 2].opt, plugin->getParameter (feedbackParameter));
 
@@ -286,7 +217,7 @@ TEST_F (PluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
 
 TEST_F (PluginEditor, ClosingTheInstanceWithItsEditorOpen)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     open (*plugin);
 
     plugin->close();
@@ -299,7 +230,7 @@ TEST_F (PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
     auto secondHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
     ASSERT_NE (secondHost, nullptr) << error;
 
-    auto first = createInstance(), second = createInstance();
+    auto first = createPluginInstance(), second = createPluginInstance();
     ASSERT_TRUE (first->openEditor (host->getIdAsPointer()));
     ASSERT_TRUE (second->openEditor (secondHost->getIdAsPointer()));
     idleFor (150, { first.get(), second.get() });
@@ -322,20 +253,8 @@ TEST_F (PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
 
 TEST_F (PluginEditor, BadEditorCallsAreAnsweredAndHarmless)
 {
-    auto plugin = createInstance();
-
-    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
-    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
-    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, nullptr), 0);
-    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, nullptr), 0);
-
-    const auto missing = host->makeUnusedWindowId();
-    EXPECT_EQ (plugin->dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (missing)), 0);
-    host->sync();
-
-    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
-    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
-    EXPECT_EQ (host->getChildren().size(), 1u);
+    auto plugin = createPluginInstance();
+    makeBadEditorCalls (*plugin, *host);
 
     plugin->closeEditor();
     EXPECT_EQ (plugin->dispatch (effEditClose), 0);

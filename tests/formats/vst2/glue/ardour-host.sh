@@ -40,13 +40,30 @@ fail() {
     exit 1
 }
 
+# Linux VST2 plug-ins from the private folder; for the GUI a user who has
+# been here before, with the dummy audio engine started at once on the
+# device the sessions are made with.
+touch "$home/.config/ardour7/.a7"
 cat > "$home/.config/ardour7/config" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
   <Config>
     <Option name="use-lxvst" value="1"/>
     <Option name="plugin-path-lxvst" value="$home/plugins"/>
+    <Option name="try-autostart-engine" value="1"/>
+    <Option name="hide-dummy-backend" value="0"/>
   </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="Silence" output-device="Silence"
+               sample-rate="48000" buffer-size="1024" n-periods="2" input-latency="0" output-latency="0" lm-input=""
+               lm-output="" use-buffered-io="0" midi-option="" lru="1" active="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
 </Ardour>
 XML
 
@@ -69,15 +86,22 @@ for expected in "name=\"$product\"" "creator=\"$maker\"" 'category="Effect"' 'n_
     grep -qF -- "$expected" <<<"$scan" || fail "the scanner did not report $expected"
 done
 
-
-cat > "$home/session.lua" <<LUA
+# The start of a headless session script: a new session (argument: its
+# name) with the plug-in on a stereo track "T".
+session_with_plugin() {
+    cat <<LUA
 AudioEngine:set_backend ("None (Dummy)", "", "")
-local s = create_session ("$home/session", "session", 48000)
+local s = create_session ("$home/$1", "$1", 48000)
 assert (s, "no session")
 local plugin = ARDOUR.LuaAPI.new_plugin (s, "$product", ARDOUR.PluginType.LXVST, "")
 assert (not plugin:isnil (), "Ardour could not instantiate the plug-in")
 local track = s:new_audio_track (2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
 track:add_processor_by_index (plugin, 0, nil, true)
+LUA
+}
+
+session_with_plugin session > "$home/session.lua"
+cat >> "$home/session.lua" <<LUA
 local insert = plugin:to_insert ()
 local p = insert:plugin (0)
 print ("RESULT maker", p:maker ())
@@ -107,14 +131,8 @@ done
 #------------------------------------------------------------------------------
 # The editor in Ardour's plug-in window.
 
-cat > "$home/gui-session.lua" <<LUA
-AudioEngine:set_backend ("None (Dummy)", "", "")
-local s = create_session ("$home/gui", "gui", 48000)
-assert (s, "no session")
-local plugin = ARDOUR.LuaAPI.new_plugin (s, "$product", ARDOUR.PluginType.LXVST, "")
-assert (not plugin:isnil (), "Ardour could not instantiate the plug-in")
-local track = s:new_audio_track (2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
-track:add_processor_by_index (plugin, 0, nil, true)
+session_with_plugin gui > "$home/gui-session.lua"
+cat >> "$home/gui-session.lua" <<LUA
 s:save_state ("", false, false, false, false, false)
 close_session ()
 print ("RESULT saved")
@@ -131,31 +149,6 @@ processor_id="$(sed -n 's/.*<Processor id="\([0-9]*\)" name="'"$product"'"[^>]*t
 sed -i 's|</Session>|  <Extra>\n    <UI>\n      <Window name="P-'"$route_id-$processor_id"'" visible="1" x-off="0" y-off="0" x-size="720" y-size="420"/>\n    </UI>\n  </Extra>\n</Session>|' \
     "$session_file"
 
-# A user who has been here before, with the dummy audio engine started at
-# once on the device the session was made with.
-touch "$home/.config/ardour7/.a7"
-cat > "$home/.config/ardour7/config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="use-lxvst" value="1"/>
-    <Option name="plugin-path-lxvst" value="$home/plugins"/>
-    <Option name="try-autostart-engine" value="1"/>
-    <Option name="hide-dummy-backend" value="0"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="Silence" output-device="Silence"
-               sample-rate="48000" buffer-size="1024" n-periods="2" input-latency="0" output-latency="0" lm-input=""
-               lm-output="" use-buffered-io="0" midi-option="" lru="1" active="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-XML
 
 log="$home/ardour-gui.log"
 ardour --no-announcements --no-splash "$home/gui" >"$log" 2>&1 &
