@@ -11,7 +11,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
-    fonts-liberation libx11-dev
+    fonts-liberation libx11-dev libxtst-dev
     ardour
 )
 

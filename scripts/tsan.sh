@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds only the concurrency tests with ThreadSanitizer in build-tsan and
 # runs them: several threads on one processor, on one VST2 wrapper and on
-# one AudioUnit and on one AAX instance, at once. Any data race fails the run.
+# one AudioUnit and on one AAX instance, at once; and the editor in a host's
+# window, where the host's thread and the plug-in's message thread take
+# turns. Any data race fails the run. Each runs with an X server of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,7 @@ tests=(
     "quorlin_vst2_concurrency_tests tests/formats/vst2/glue"
     "quorlin_au_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_aax_concurrency_tests tests/formats/aax/glue"
+    "quorlin_vst2_editor_window_tests tests/formats/vst2/glue"
 )
 
 names=()
@@ -25,7 +28,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TS
 for entry in "${tests[@]}"; do
     read -r name folder <<<"$entry"
     echo "== $name under ThreadSanitizer"
-    "build-tsan/$folder/$name"
+    tests/support/own-display.sh "build-tsan/$folder/$name"
 done
 
 echo "ThreadSanitizer found no data race."

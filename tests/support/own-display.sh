@@ -2,11 +2,13 @@
 # Runs a command on an X display of its own: a fresh Xvfb that picks its own
 # display number (-displayfd), so that any number of these may start at once
 # without racing for a number, and no test can take another's keyboard focus
-# or pointer. The server goes when the command ends; its status is returned.
+# or pointer. It does not reset when its last client leaves (-noreset): a
+# test that connects again while the server resets would fail. The server
+# goes when the command ends; its status is returned.
 set -u
 
 ready="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" 2>/dev/null &
 server=$!
 
 # The server writes its number once it accepts connections.

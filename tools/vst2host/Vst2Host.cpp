@@ -55,21 +55,27 @@ Vst2Instance::Vst2Instance (VstInt32 version) : hostVersion (version) {}
 
 std::unique_ptr<Vst2Instance> Vst2Instance::create (const Vst2Library& library, std::string& error, VstInt32 hostVersion)
 {
+    return create (library.getEntry(), library.getPath(), error, hostVersion);
+}
+
+std::unique_ptr<Vst2Instance> Vst2Instance::create (Vst2Library::EntryFunction entry, const std::string& name,
+                                                    std::string& error, VstInt32 hostVersion)
+{
     std::unique_ptr<Vst2Instance> instance (new Vst2Instance (hostVersion));
 
     instanceBeingCreated = instance.get();
-    AEffect* effect = library.getEntry() (&Vst2Instance::hostCallback);
+    AEffect* effect = entry (&Vst2Instance::hostCallback);
     instanceBeingCreated = nullptr;
 
     if (effect == nullptr)
     {
-        error = library.getPath() + ": the entry returned no plug-in";
+        error = name + ": the entry returned no plug-in";
         return nullptr;
     }
 
     if (effect->magic != kEffectMagic)
     {
-        error = library.getPath() + ": the entry returned a record without the VST2 magic";
+        error = name + ": the entry returned a record without the VST2 magic";
         return nullptr;
     }
 
@@ -154,8 +160,48 @@ void Vst2Instance::processReplacing (float** inputs, float** outputs, int numSam
     transport.advance (numSamples, sampleRate);
 }
 
+bool Vst2Instance::getEditorSize (int& width, int& height)
+{
+    ERect* rect = nullptr;
+
+    if (dispatch (effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return false;
+
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return true;
+}
+
+bool Vst2Instance::openEditor (void* parentWindow)
+{
+    return dispatch (effEditOpen, 0, 0, parentWindow) != 0;
+}
+
+void Vst2Instance::idleEditor()
+{
+    dispatch (effEditIdle);
+}
+
+void Vst2Instance::closeEditor()
+{
+    dispatch (effEditClose);
+}
+
+std::vector<HostCallRecord> Vst2Instance::getCalls() const
+{
+    const std::lock_guard<std::mutex> lock (callLock);
+    return calls;
+}
+
+void Vst2Instance::clearCalls()
+{
+    const std::lock_guard<std::mutex> lock (callLock);
+    calls.clear();
+}
+
 int Vst2Instance::countCalls (VstInt32 opcode) const
 {
+    const std::lock_guard<std::mutex> lock (callLock);
     int n = 0;
     for (const auto& call : calls)
         n += call.opcode == opcode ? 1 : 0;
@@ -186,8 +232,22 @@ VstIntPtr Vst2Instance::answer (VstInt32 opcode, VstInt32 index, VstIntPtr value
         case audioMasterEndEdit:
         case audioMasterUpdateDisplay:
         case audioMasterIOChanged:
+        case audioMasterNeedIdle:
+        {
+            const std::lock_guard<std::mutex> lock (callLock);
             calls.push_back ({ opcode, index, value, opt });
             return opcode == audioMasterIOChanged ? 0 : 1;
+        }
+
+        case audioMasterSizeWindow:
+        {
+            {
+                const std::lock_guard<std::mutex> lock (callLock);
+                calls.push_back ({ opcode, index, value, opt });
+            }
+
+            return canSizeWindow && onSizeWindow != nullptr && onSizeWindow (index, (int) value) ? 1 : 0;
+        }
 
         case audioMasterGetTime:
         {
@@ -220,6 +280,8 @@ VstIntPtr Vst2Instance::answer (VstInt32 opcode, VstInt32 index, VstIntPtr value
             const char* what = static_cast<const char*> (ptr);
             if (what == nullptr)
                 return 0;
+            if (std::strcmp (what, "sizeWindow") == 0)
+                return canSizeWindow ? 1 : 0;
             return std::strcmp (what, "sendVstTimeInfo") == 0 || std::strcmp (what, "startStopProcess") == 0 ? 1 : 0;
         }
 

@@ -9,7 +9,9 @@
 
 #include "formats/vst2/base/VstTypes.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,10 @@ public:
     static std::unique_ptr<Vst2Instance> create (const Vst2Library& library, std::string& error,
                                                  VstInt32 hostVersion = kVstVersion);
 
+    // The same through an entry function linked in (tests of a wrapper).
+    static std::unique_ptr<Vst2Instance> create (Vst2Library::EntryFunction entry, const std::string& name,
+                                                 std::string& error, VstInt32 hostVersion = kVstVersion);
+
     // Sends effClose (the plug-in deletes itself) unless already closed.
     ~Vst2Instance();
 
@@ -79,11 +85,23 @@ public:
     // processReplacing on the given channel buffers, then the transport moves on.
     void processReplacing (float** inputs, float** outputs, int numSamples);
 
+    // The editor opcodes. The rectangle's size, false when the plug-in has none.
+    bool getEditorSize (int& width, int& height);
+    bool openEditor (void* parentWindow);
+    void idleEditor();
+    void closeEditor();
+
+    // How the host answers canDo ("sizeWindow") and audioMasterSizeWindow;
+    // the handler runs on whatever thread the plug-in asks from.
+    bool canSizeWindow = true;
+    std::function<bool (int width, int height)> onSizeWindow;
+
     HostTransport transport;
     VstInt32 processLevel = 2;   // answered to audioMasterGetCurrentProcessLevel (2 realtime, 4 offline)
 
-    const std::vector<HostCallRecord>& getCalls() const noexcept { return calls; }
-    void clearCalls() { calls.clear(); }
+    // The calls the plug-in made, from any of its threads.
+    std::vector<HostCallRecord> getCalls() const;
+    void clearCalls();
     int countCalls (VstInt32 opcode) const;
 
 private:
@@ -97,5 +115,7 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 512;
     VstTimeInfo timeInfo {};
+
+    mutable std::mutex callLock;
     std::vector<HostCallRecord> calls;
 };

@@ -1,6 +1,7 @@
 // vst2host: renders audio through a VST2 plug-in the way a host would, and
 // says what it did.
 
+#include "EditorSession.h"
 #include "FourCharCodeText.h"
 #include "HostRun.h"
 #include "TestSignal.h"
@@ -33,6 +34,9 @@ struct Options
     double tempo = 120.0;
     double loopStart = 0.0, loopEnd = 0.0;
     std::vector<std::pair<int, float>> parameters;
+
+    bool editor = false;
+    EditorSessionOptions editorOptions;
 };
 
 void printUsage()
@@ -49,7 +53,14 @@ void printUsage()
                  "  --loop A:B          loop between quarter notes A and B while playing\n"
                  "  --offline           report offline processing to the plug-in\n"
                  "  --list              print the plug-in's parameters and exit\n"
-                 "  -o, --out FILE.wav  output file (default quorlin-out.wav)\n",
+                 "  -o, --out FILE.wav  output file (default quorlin-out.wav)\n"
+                 "editor mode (needs an X display; renders no audio):\n"
+                 "  --editor S          open the editor in a window for S seconds, idling every 10 ms;\n"
+                 "                      --param values are set once it shows\n"
+                 "  --screenshot F.png  write the window's contents before the editor closes\n"
+                 "  --reopen N          close and reopen the editor N more times\n"
+                 "  --no-idle           never call idle (the plug-in keeps its editor alive itself)\n"
+                 "  --click X,Y         click at X,Y in the editor once it shows (repeatable)\n",
                  getTestSignalNames());
 }
 
@@ -66,11 +77,13 @@ bool parseArguments (int argc, char** argv, Options& options)
         if (arg == "--list")        { options.listOnly = true; continue; }
         if (arg == "--offline")     { options.offline = true; continue; }
         if (arg == "--play")        { options.play = true; continue; }
+        if (arg == "--no-idle")     { options.editorOptions.idle = false; continue; }
 
         const char* value = nullptr;
 
         if (arg == "--in" || arg == "--signal" || arg == "--seconds" || arg == "--rate" || arg == "--block"
-            || arg == "--param" || arg == "--tempo" || arg == "--loop" || arg == "-o" || arg == "--out")
+            || arg == "--param" || arg == "--tempo" || arg == "--loop" || arg == "-o" || arg == "--out"
+            || arg == "--editor" || arg == "--screenshot" || arg == "--reopen" || arg == "--click")
         {
             value = next();
             if (value == nullptr)
@@ -99,6 +112,21 @@ bool parseArguments (int argc, char** argv, Options& options)
         else if (arg == "--rate")                options.sampleRate = std::strtod (value, &end);
         else if (arg == "--tempo")               options.tempo = std::strtod (value, &end);
         else if (arg == "--block")               options.blockSize = (int) std::strtol (value, &end, 10);
+        else if (arg == "--screenshot")          options.editorOptions.screenshotPath = value;
+        else if (arg == "--reopen")              options.editorOptions.reopenings = (int) std::strtol (value, &end, 10);
+        else if (arg == "--editor")
+        {
+            options.editor = true;
+            options.editorOptions.seconds = std::strtod (value, &end);
+        }
+        else if (arg == "--click")
+        {
+            const int x = (int) std::strtol (value, &end, 10);
+            if (*end != ',')
+                end = nullptr;
+            else
+                options.editorOptions.clicks.emplace_back (x, (int) std::strtol (end + 1, &end, 10));
+        }
         else if (arg == "--loop")
         {
             options.loopStart = std::strtod (value, &end);
@@ -119,7 +147,7 @@ bool parseArguments (int argc, char** argv, Options& options)
         if (end != nullptr && *end != '\0')
             end = nullptr;
 
-        if (end == nullptr && arg != "--in" && arg != "--signal" && arg != "-o" && arg != "--out")
+        if (end == nullptr && arg != "--in" && arg != "--signal" && arg != "-o" && arg != "--out" && arg != "--screenshot")
         {
             std::fprintf (stderr, "vst2host: bad value for %s: %s\n", arg.c_str(), value);
             return false;
@@ -133,9 +161,11 @@ bool parseArguments (int argc, char** argv, Options& options)
     }
 
     if (options.blockSize < 1 || options.blockSize > 65536 || ! (options.sampleRate >= 1000.0 && options.sampleRate <= 768000.0)
-        || ! (options.seconds >= 0.0 && options.seconds <= 3600.0))
+        || ! (options.seconds >= 0.0 && options.seconds <= 3600.0)
+        || ! (options.editorOptions.seconds >= 0.0 && options.editorOptions.seconds <= 3600.0)
+        || options.editorOptions.reopenings < 0 || options.editorOptions.reopenings > 100000)
     {
-        std::fprintf (stderr, "vst2host: block size, sample rate or length out of range\n");
+        std::fprintf (stderr, "vst2host: block size, sample rate, length or reopenings out of range\n");
         return false;
     }
 
@@ -198,7 +228,9 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "vst2host: no parameter %d (the plug-in has %d)\n", index, effect->numParams);
             return 2;
         }
-        plugin->setParameter (index, value);
+
+        if (! options.editor)   // the editor mode sets them once the editor shows
+            plugin->setParameter (index, value);
     }
 
     std::printf ("Parameters:\n");
@@ -209,6 +241,12 @@ int main (int argc, char** argv)
 
     if (options.listOnly)
         return 0;
+
+    if (options.editor)
+    {
+        options.editorOptions.parameters = options.parameters;
+        return runEditorSession (*plugin, options.editorOptions);
+    }
 
     // The host's buffers: inputs as the plug-in asks, fed from the file's
     // channels (a mono file feeds every input); outputs as it offers.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -150,9 +152,22 @@ JuceVSTWrapper::JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr
 
 JuceVSTWrapper::~JuceVSTWrapper()
 {
+    closeEditor();
+
     processor->removeListener (this);
     processor->setPlayHead (nullptr);
-    processor.reset();
+
+    {
+        // Once an editor was shown the framework may hold work for the
+        // processor: it goes while nothing else runs the framework's code.
+        std::optional<PluginMessageThread::ScopedRole> role;
+
+        if (messageThread != nullptr)
+            role.emplace();
+
+        processor.reset();
+        messageThread.reset();
+    }
 
     deallocateArrangement (&inputArrangement);
     deallocateArrangement (&outputArrangement);
@@ -162,12 +177,11 @@ VstIntPtr JuceVSTWrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr
 {
     switch (opcode)
     {
-        // The editor window: no editor yet.
         case effEditGetRect:
         case effEditOpen:
         case effEditClose:
         case effEditIdle:
-            return 0;
+            return dispatchEditorOpcode (opcode, ptr);
 
         default:
             return AudioEffectX::dispatcher (opcode, index, value, ptr, opt);
@@ -175,8 +189,125 @@ VstIntPtr JuceVSTWrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr
 }
 
 //==============================================================================
+VstIntPtr JuceVSTWrapper::dispatchEditorOpcode (VstInt32 opcode, void* ptr)
+{
+    // An editor lives on the framework's message loop: a wrapper made
+    // without the framework initialised (by a test, not by the plug-in's
+    // entry) shows none.
+    if (! processor->hasEditor() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return 0;
+
+    try
+    {
+        const PluginMessageThread::ScopedRole role;
+        VstIntPtr result = 0;
+
+        switch (opcode)
+        {
+            case effEditGetRect:  result = getEditorRect (static_cast<ERect**> (ptr)); break;
+            case effEditOpen:     result = openEditor (ptr); break;
+            case effEditClose:    closeEditor(); break;
+
+            case effEditIdle:
+                if (editor != nullptr)
+                    EditorWindowEmbedding::runPendingWork();
+                break;
+
+            default:
+                break;
+        }
+
+        passEditorSizeToHost();
+        return result;
+    }
+    catch (...)
+    {
+        // Nothing may unwind into the host; the editor stays as it was.
+        return 0;
+    }
+}
+
+VstIntPtr JuceVSTWrapper::getEditorRect (ERect** rect)
+{
+    if (rect == nullptr || createEditorIfNeeded() == nullptr)
+        return 0;
+
+    *rect = &editorRect;
+    return 1;
+}
+
+VstIntPtr JuceVSTWrapper::openEditor (void* parentWindow)
+{
+    const auto window = static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (parentWindow));
+
+    // A window id that names no window gets nothing made for it.
+    if (window == 0 || ! EditorWindowEmbedding::windowExists (window))
+        return 0;
+
+    auto* ed = createEditorIfNeeded();
+    return ed != nullptr && editorWindow.embed (*ed, window) ? 1 : 0;
+}
+
+void JuceVSTWrapper::closeEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    const PluginMessageThread::ScopedRole role;
+
+    editorWindow.remove();
+    editor->removeComponentListener (this);
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    editorSizeChanged = false;
+}
+
+juce::AudioProcessorEditor* JuceVSTWrapper::createEditorIfNeeded()
+{
+    if (editor != nullptr)
+        return editor.get();
+
+    if (messageThread == nullptr)
+        messageThread = std::make_unique<PluginMessageThread>();
+
+    EditorWindowEmbedding::prepareDisplay();
+    editor.reset (processor->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return nullptr;
+
+    editor->addComponentListener (this);
+    editorRect = { 0, 0, (VstInt16) editor->getHeight(), (VstInt16) editor->getWidth() };
+    editorSizeChanged = false;
+    return editor.get();
+}
+
+void JuceVSTWrapper::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
+{
+    if (wasResized && &component == editor.get())
+        editorSizeChanged = true;
+}
+
+// Inside an editor opcode only: a host handles its windows on its GUI thread.
+void JuceVSTWrapper::passEditorSizeToHost()
+{
+    if (! editorSizeChanged || editor == nullptr)
+        return;
+
+    editorSizeChanged = false;
+    editorRect = { 0, 0, (VstInt16) editor->getHeight(), (VstInt16) editor->getWidth() };
+
+    char sizeWindowCapability[] = "sizeWindow";
+
+    if (editorWindow.isEmbedded() && canHostDo (sizeWindowCapability) == 1)
+        sizeWindow (editor->getWidth(), editor->getHeight());
+}
+
+//==============================================================================
 void JuceVSTWrapper::close()
 {
+    closeEditor();
+
     // A host may close a running instance without suspending it first.
     if (resumed)
         suspend();

@@ -4,9 +4,12 @@
 // the VST2 base, owns one audio processor, and translates between the two:
 // the host's buffers, transport, parameters, chunks and bypass on one side,
 // the processor's blocks, play head, parameters, state and change
-// notifications on the other.
+// notifications on the other; and it shows the processor's editor inside the
+// host's window.
 
+#include "formats/common/EditorWindowEmbedding.h"
 #include "formats/common/JuceLibraryReference.h"
+#include "formats/common/PluginMessageThread.h"
 #include "formats/vst2/base/AudioEffectX.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +18,8 @@
 #include <memory>
 
 class JuceVSTWrapper : public AudioEffectX,
-                       private juce::AudioProcessorListener
+                       private juce::AudioProcessorListener,
+                       private juce::ComponentListener
 {
 public:
     // Message thread (the host's, inside the plug-in's entry). The library
@@ -23,7 +27,8 @@ public:
     JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> processor,
                     std::unique_ptr<JuceLibraryReference> libraryReference = {});
 
-    // Message thread, from effClose through the record's dispatcher.
+    // Message thread, from effClose through the record's dispatcher. Closes
+    // the editor first when it is still open.
     ~JuceVSTWrapper() override;
 
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
@@ -31,7 +36,7 @@ public:
     // Any thread: takes the editor opcodes, passes the rest to the base.
     VstIntPtr dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
-    // Message thread.
+    // Message thread. Closes the editor first when it is still open.
     void close() override;
     void suspend() override;
     void resume() override;
@@ -76,8 +81,23 @@ public:
     VstInt32 canDo (char* text) override;
     VstPlugCategory getPlugCategory() override;
 
+    // The host's GUI thread, inside an editor opcode, or the private message
+    // thread: the editor while it exists, else null.
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+    const EditorWindowEmbedding& getEditorWindow() const noexcept { return editorWindow; }
+
 private:
     class HostPlayHead;
+
+    // The editor opcodes, on the host's GUI thread, which holds the
+    // message-thread role for each of them.
+    VstIntPtr dispatchEditorOpcode (VstInt32 opcode, void* ptr);
+    VstIntPtr getEditorRect (ERect** rect);
+    VstIntPtr openEditor (void* parentWindow);
+    void closeEditor();
+    juce::AudioProcessorEditor* createEditorIfNeeded();
+    void passEditorSizeToHost();
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     juce::AudioProcessorParameter* getParameterObject (VstInt32 index) const noexcept;
     void prepareBuffers (int maxBlockSize);
@@ -104,6 +124,15 @@ private:
 
     std::atomic<bool> hostBypassed { false };
     bool resumed = false;
+
+    // The editor and its window. Touched only by the thread that holds the
+    // message-thread role. The private message thread runs from the first
+    // editor on until the instance closes.
+    std::unique_ptr<PluginMessageThread> messageThread;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    EditorWindowEmbedding editorWindow;
+    ERect editorRect {};
+    bool editorSizeChanged = false;
 
     JUCE_DECLARE_NON_COPYABLE (JuceVSTWrapper)
 };

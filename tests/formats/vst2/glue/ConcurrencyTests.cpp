@@ -1,8 +1,12 @@
 // The VST2 wrapper under the threads a host runs at once: the audio thread
 // in processReplacing, host automation through setParameter and its display
 // texts, and the message thread exchanging state chunks (whose restore tells
-// the host of every parameter). Run under ThreadSanitizer in CI.
+// the host of every parameter); and with the editor open in a host's window,
+// the host's GUI thread idling it while the plug-in's own message thread
+// runs its timers. Run under ThreadSanitizer in CI.
 
+#include "HostWindow.h"
+#include "formats/common/JuceLibraryReference.h"
 #include "formats/common/PluginCreation.h"
 #include "formats/vst2/glue/JuceVSTWrapper.h"
 
@@ -11,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -122,4 +127,102 @@ TEST (vst2Concurrency, ProcessingAutomationAndChunksOnTheirOwnThreads)
     EXPECT_GT (exchanges.load(), 20);
     EXPECT_GT (automatedByPlugin.load(), 0) << "a restored chunk tells the host of its parameters";
     EXPECT_EQ (nonFinite.load(), 0);
+}
+
+TEST (vst2Concurrency, EditorOpenWhileTheHostProcessesAndAutomates)
+{
+    const char* display = std::getenv ("DISPLAY");
+
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    auto* wrapper = new JuceVSTWrapper (host, createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST),
+                                        std::make_unique<JuceLibraryReference>());
+    AEffect* effect = wrapper->getAeffect();
+    auto dispatch = [effect] (VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
+    {
+        return effect->dispatcher (effect, opcode, 0, value, ptr, 0.0f);
+    };
+
+    dispatch (effOpen);
+    effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+    dispatch (effSetBlockSize, blockSize);
+    dispatch (effMainsChanged, 1);
+
+    ERect* rect = nullptr;
+    ASSERT_EQ (dispatch (effEditGetRect, 0, &rect), 1);
+    std::string error;
+    auto window = HostWindow::create (rect->right, rect->bottom, error);
+    ASSERT_NE (window, nullptr) << error;
+    const int errorsBefore = HostWindow::getNumErrors();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, automations { 0 };
+
+    std::thread audio ([&]
+    {
+        std::vector<float> left ((size_t) blockSize, 0.1f), right ((size_t) blockSize, 0.1f);
+        float* channels[] = { left.data(), right.data() };
+
+        while (running.load())
+        {
+            effect->processReplacing (effect, channels, channels, blockSize);
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    std::thread automation ([&]
+    {
+        juce::Random random (23);
+
+        for (int n = 0; running.load(); ++n)
+        {
+            const int index = n % effect->numParams;
+            effect->setParameter (effect, index, index == 18 ? 0.0f : random.nextFloat());
+            automations.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    // The host's GUI thread: opens the editor, idles it every 10 ms, swaps
+    // state chunks now and then, and closes and reopens it once.
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_EQ (dispatch (effEditOpen, 0, window->getIdAsPointer()), 1);
+
+        for (int n = 0; n < 40; ++n)
+        {
+            dispatch (effEditIdle);
+
+            if (n % 10 == 0)
+            {
+                void* data = nullptr;
+                const auto size = (VstInt32) dispatch (effGetChunk, 0, &data);
+                const std::vector<char> chunk (static_cast<const char*> (data), static_cast<const char*> (data) + size);
+                dispatch (effSetChunk, size, const_cast<char*> (chunk.data()));
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        EXPECT_EQ (window->getChildren().size(), 1u);
+        dispatch (effEditClose);
+    }
+
+    // Open once more and leave it to the plug-in's own thread for a while.
+    ASSERT_EQ (dispatch (effEditOpen, 0, window->getIdAsPointer()), 1);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+    running.store (false);
+    automation.join();
+    audio.join();
+
+    dispatch (effMainsChanged, 0);
+    dispatch (effClose);   // with the editor open
+
+    EXPECT_TRUE (window->getChildren().empty());
+    EXPECT_EQ (HostWindow::getNumErrors(), errorsBefore) << HostWindow::getLastError();
+    EXPECT_GT (blocks.load(), 20);
+    EXPECT_GT (automations.load(), 200);
 }

@@ -1,6 +1,7 @@
 // The built plug-in library, driven only through its exported entry and its
 // record, as VST2 hosts drive it.
 
+#include "PluginLibrary.h"
 #include "Vst2Host.h"
 #include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
@@ -18,28 +19,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-const Vst2Library& getLibrary()
-{
-    static std::unique_ptr<Vst2Library> library = []
-    {
-        std::string error;
-        auto lib = Vst2Library::open (QUORLIN_PLUGIN_PATH, error);
-        if (lib == nullptr)
-            ADD_FAILURE() << error;
-        return lib;
-    }();
-
-    return *library;
-}
-
-std::unique_ptr<Vst2Instance> createInstance()
-{
-    std::string error;
-    auto instance = Vst2Instance::create (getLibrary(), error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
 
 // Stereo test material, deterministic.
 struct StereoSignal
@@ -90,7 +69,7 @@ bool allFinite (const StereoSignal& s)
 
 TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     const AEffect* effect = plugin->getEffect();
 
     EXPECT_EQ (effect->magic, kEffectMagic);
@@ -110,7 +89,7 @@ TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
 
 TEST (vst2Plugin, AnswersIdentityOpcodes)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
 
     EXPECT_EQ (plugin->getText (effGetEffectName, 0, 65), ProductIdentity::productName);
     EXPECT_EQ (plugin->getText (effGetProductString, 0, 65), ProductIdentity::productName);
@@ -128,18 +107,11 @@ TEST (vst2Plugin, AnswersIdentityOpcodes)
                               { "receiveVstMidiEvent", -1 }, { "sendVstMidiEvent", -1 }, { "somethingElse", 0 } };
     for (auto c : answers)
         EXPECT_EQ (plugin->dispatch (effCanDo, 0, 0, const_cast<char*> (c.what)), c.answer) << c.what;
-
-    // No editor yet: the window opcodes decline.
-    void* rect = nullptr;
-    EXPECT_EQ (plugin->dispatch (effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ (plugin->dispatch (effEditOpen), 0);
-    EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
-    EXPECT_EQ (plugin->dispatch (effEditClose), 0);
 }
 
 TEST (vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
 
     const char* names[] = { "Rate L", "Depth L", "Phase L", "Stages L", "Feedback L", "Waveform L", "Invert Phase L",
                             "Sync L", "Rate R", "Depth R", "Phase R", "Stages R", "Feedback R", "Waveform R",
@@ -179,7 +151,7 @@ TEST (vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)
 
 TEST (vst2Plugin, ParametersRoundTripAndTextsConvertBack)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
 
     plugin->setParameter (4, 0.7f);
     EXPECT_EQ (plugin->getParameter (4), 0.7f);
@@ -197,7 +169,7 @@ TEST (vst2Plugin, ParametersRoundTripAndTextsConvertBack)
 
 TEST (vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
 
     // Switching sync off re-applies the rate and tells the host about it.
     plugin->setParameter (7, 1.0f);
@@ -222,7 +194,7 @@ TEST (vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 
 TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
 {
-    auto source = createInstance();
+    auto source = createPluginInstance();
     const float values[] = { 0.4f, 0.9f, 0.25f, 0.75f, 0.3f, 0.45f, 1.0f, 0.0f, 0.6f, 0.1f,
                              0.5f, 0.2f, 0.8f, 0.65f, 0.0f, 0.0f, 0.5f, 0.9f, 0.0f };
     for (int i = 0; i < 19; ++i)
@@ -231,7 +203,7 @@ TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
     const auto chunk = source->getChunk();
     ASSERT_FALSE (chunk.empty());
 
-    auto target = createInstance();
+    auto target = createPluginInstance();
     target->setChunk (chunk);
 
     for (int i = 0; i < 19; ++i)
@@ -241,7 +213,7 @@ TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
     }
 
     // Both instances, restored from the same chunk, sound the same.
-    auto copy = createInstance();
+    auto copy = createPluginInstance();
     copy->setChunk (chunk);
     source->setChunk (chunk);
 
@@ -256,7 +228,7 @@ TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
 
 TEST (vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     plugin->start (sampleRate, blockSize);
 
     QuorlinAudioProcessor processor;
@@ -286,13 +258,13 @@ TEST (vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
 
 TEST (vst2Plugin, InPlaceBuffersAndBypassBehave)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     plugin->start (sampleRate, blockSize);
 
     const StereoSignal input (blockSize * 8, 3);
     const auto outOfPlace = [&]
     {
-        auto other = createInstance();
+        auto other = createPluginInstance();
         other->start (sampleRate, blockSize);
         return render (*other, input);
     }();
@@ -321,7 +293,7 @@ TEST (vst2Plugin, MonoLayoutsAreAccepted)
 
     for (auto c : cases)
     {
-        auto plugin = createInstance();
+        auto plugin = createPluginInstance();
 
         std::vector<char> inStorage (getSpeakerArrangementSize (8)), outStorage (getSpeakerArrangementSize (8));
         auto* in = reinterpret_cast<VstSpeakerArrangement*> (inStorage.data());
@@ -368,7 +340,7 @@ TEST (vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
 
     auto alone = [&] (float feedback)
     {
-        auto p = createInstance();
+        auto p = createPluginInstance();
         p->setParameter (4, feedback);
         p->start (sampleRate, blockSize);
         return render (*p, input);
@@ -376,7 +348,7 @@ TEST (vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
 
     const auto expectedA = alone (0.9f), expectedB = alone (0.1f);
 
-    auto a = createInstance(), b = createInstance();
+    auto a = createPluginInstance(), b = createPluginInstance();
     a->setParameter (4, 0.9f);
     b->setParameter (4, 0.1f);
     a->start (sampleRate, blockSize);
@@ -405,7 +377,7 @@ TEST (vst2Plugin, SurvivesManyOpenCloseCycles)
 
     for (int cycle = 0; cycle < 200; ++cycle)
     {
-        auto plugin = createInstance();
+        auto plugin = createPluginInstance();
         ASSERT_NE (plugin, nullptr) << cycle;
         plugin->start (sampleRate, blockSize);
         const auto out = render (*plugin, input);
@@ -416,7 +388,7 @@ TEST (vst2Plugin, SurvivesManyOpenCloseCycles)
 
 TEST (vst2Plugin, ProcessingAllocatesNothing)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
     plugin->transport.playing = true;
     plugin->setParameter (7, 1.0f);   // tempo sync: the play head is read every block
     plugin->start (sampleRate, blockSize);
@@ -443,13 +415,13 @@ TEST (vst2Plugin, ProcessingAllocatesNothing)
 TEST (vst2Plugin, HostEntryRefusesAHostWithoutAVersion)
 {
     std::string error;
-    EXPECT_EQ (Vst2Instance::create (getLibrary(), error, 0), nullptr);
-    EXPECT_EQ (getLibrary().getEntry() (nullptr), nullptr);
+    EXPECT_EQ (Vst2Instance::create (getPluginLibrary(), error, 0), nullptr);
+    EXPECT_EQ (getPluginLibrary().getEntry() (nullptr), nullptr);
 }
 
 TEST (vst2Plugin, BadHostInputIsHarmless)
 {
-    auto plugin = createInstance();
+    auto plugin = createPluginInstance();
 
     // Null pointers on every opcode that reads or writes through ptr.
     const VstInt32 pointerOpcodes[] = { effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay,

@@ -1,0 +1,104 @@
+#include "EditorWindowEmbedding.h"
+
+#include "PluginMessageThread.h"
+#include "X11ServerConnection.h"
+
+#include <cstdint>
+#include <iterator>
+
+namespace
+{
+// A question answered by the X server on the framework's own connection: the
+// server has carried out every earlier request of that connection when the
+// answer arrives, so what the framework asked for exists there.
+void roundTripOnTheFrameworksConnection()
+{
+    [[maybe_unused]] const auto modifiers = juce::ModifierKeys::getCurrentModifiersRealtime();
+}
+} // namespace
+
+EditorWindowEmbedding::EditorWindowEmbedding() = default;
+
+EditorWindowEmbedding::~EditorWindowEmbedding()
+{
+    remove();
+}
+
+void EditorWindowEmbedding::prepareDisplay()
+{
+    static const char* const namesTheFrameworkOnlyLooksUp[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
+                                                                "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                                                                "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                                                "_NET_WM_STATE_HIDDEN" };
+    X11ServerConnection connection;
+    connection.internAtoms (namesTheFrameworkOnlyLooksUp, (int) std::size (namesTheFrameworkOnlyLooksUp));
+}
+
+bool EditorWindowEmbedding::windowExists (unsigned long windowId)
+{
+    X11ServerConnection connection;
+    return connection.windowExists (windowId);
+}
+
+bool EditorWindowEmbedding::embed (juce::Component& newEditor, unsigned long newParent)
+{
+    const PluginMessageThread::ScopedRole role;
+
+    if (isEmbedded() && editor == &newEditor && parentWindow == newParent && newEditor.isOnDesktop())
+        return true;
+
+    remove();
+
+    auto connection = std::make_unique<X11ServerConnection>();
+
+    if (! connection->windowExists (newParent))
+        return false;
+
+    newEditor.setTopLeftPosition (0, 0);
+    newEditor.setVisible (true);
+    newEditor.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (newParent)));
+
+    auto* peer = newEditor.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    roundTripOnTheFrameworksConnection();
+
+    editor = &newEditor;
+    server = std::move (connection);
+    parentWindow = newParent;
+    editorWindow = static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()));
+    editorColormap = server->getColormap (editorWindow);
+    errorFilter = std::make_unique<ScopedX11ErrorFilter> (editorWindow, server->getResourceIdMask());
+    return true;
+}
+
+void EditorWindowEmbedding::remove()
+{
+    if (! isEmbedded())
+        return;
+
+    const PluginMessageThread::ScopedRole role;
+
+    // Destroys the window and waits for the server. When the host destroyed
+    // its window, and ours with it, first, the error filter keeps the
+    // framework's failing requests from the host's handler.
+    if (editor != nullptr && editor->isOnDesktop())
+        editor->removeFromDesktop();
+
+    // The framework gives every window a colormap of its own and leaves it
+    // in the server when the window goes; one per opening would pile up for
+    // as long as the host runs.
+    server->freeColormap (editorColormap);
+
+    errorFilter.reset();
+    editor = nullptr;
+    server.reset();
+    parentWindow = editorWindow = editorColormap = 0;
+}
+
+void EditorWindowEmbedding::runPendingWork()
+{
+    PluginMessageThread::runPendingWork();
+}
