@@ -63,28 +63,28 @@ bool isPointerBright (juce::Colour c)
 
 TEST (EmbeddedImages, EveryImageIsACompleteRgbaPngOfItsSize)
 {
-    for (const auto& spec : images)
+    for (const auto& row : images)
     {
-        SCOPED_TRACE (spec.name);
-        ASSERT_GT (spec.png.size, 33);
+        SCOPED_TRACE (row.name);
+        ASSERT_GT (row.png.size, 33);
 
         const unsigned char signature[] { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-        EXPECT_EQ (0, std::memcmp (spec.png.data, signature, sizeof (signature)));
-        EXPECT_EQ (0, std::memcmp (spec.png.data + 12, "IHDR", 4));
-        EXPECT_EQ ((juce::uint32) spec.width, bigEndian32 (spec.png.data + 16));
-        EXPECT_EQ ((juce::uint32) spec.height, bigEndian32 (spec.png.data + 20));
-        EXPECT_EQ (8, spec.png.data[24]) << "bit depth";
-        EXPECT_EQ (6, spec.png.data[25]) << "colour type RGBA";
-        EXPECT_EQ (0, spec.png.data[28]) << "not interlaced";
+        EXPECT_EQ (0, std::memcmp (row.png.data, signature, sizeof (signature)));
+        EXPECT_EQ (0, std::memcmp (row.png.data + 12, "IHDR", 4));
+        EXPECT_EQ ((juce::uint32) row.width, bigEndian32 (row.png.data + 16));
+        EXPECT_EQ ((juce::uint32) row.height, bigEndian32 (row.png.data + 20));
+        EXPECT_EQ (8, row.png.data[24]) << "bit depth";
+        EXPECT_EQ (6, row.png.data[25]) << "colour type RGBA";
+        EXPECT_EQ (0, row.png.data[28]) << "not interlaced";
 
         // The length is the file's: it ends exactly with the end chunk.
-        EXPECT_EQ (0, std::memcmp (spec.png.data + spec.png.size - 8, "IEND", 4));
+        EXPECT_EQ (0, std::memcmp (row.png.data + row.png.size - 8, "IEND", 4));
 
-        const auto image = EmbeddedImages::decode (spec.png);
+        const auto image = EmbeddedImages::decode (row.png);
         ASSERT_TRUE (image.isValid());
-        EXPECT_EQ (spec.width, image.getWidth());
-        EXPECT_EQ (spec.height, image.getHeight());
-        EXPECT_EQ (0, spec.height % spec.frames) << "whole frames";
+        EXPECT_EQ (row.width, image.getWidth());
+        EXPECT_EQ (row.height, image.getHeight());
+        EXPECT_EQ (0, row.height % row.frames) << "whole frames";
     }
 }
 

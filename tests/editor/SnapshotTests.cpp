@@ -44,14 +44,14 @@ public:
     mLookAndFeel look;
 };
 
-struct KnobSpec
+struct KnobPlacement
 {
     const char* name;
     const EmbeddedImages::Png& strip;
     int frames, x, y, extraWidth, labelX, labelY;
 };
 
-const KnobSpec knobSpecs[] {
+const KnobPlacement knobPlacements[] {
     { "Rate", EmbeddedImages::knobFilmstrip, 65, 121, 210, 0, 0, 16 },
     { "Depth", EmbeddedImages::knobFilmstrip, 65, 254, 210, 0, 0, 16 },
     { "Phase", EmbeddedImages::knobFilmstrip, 65, 121, 76, 0, 0, 16 },
@@ -61,7 +61,7 @@ const KnobSpec knobSpecs[] {
     { "Wet", EmbeddedImages::mixSliderFilmstrip, 65, 617, 119, 10, -3, 10 },
 };
 
-void setUpKnob (HexwynKnob& knob, juce::AudioProcessorParameter& parameter, const KnobSpec& spec,
+void setUpKnob (HexwynKnob& knob, juce::AudioProcessorParameter& parameter, const KnobPlacement& row,
                 const juce::Image& strip, int frames)
 {
     knob.setParameter (&parameter);
@@ -72,9 +72,9 @@ void setUpKnob (HexwynKnob& knob, juce::AudioProcessorParameter& parameter, cons
     knob.randomizerMenuEnabled = true;
     knob.rebuildMenu();
     knob.setFilmstrip (strip, frames, false);
-    knob.setKnobBounds (spec.x, spec.y, spec.extraWidth, spec.labelX, spec.labelY);
-    knob.idleText = spec.name;
-    knob.valueLabel.setText (spec.name, juce::dontSendNotification);
+    knob.setKnobBounds (row.x, row.y, row.extraWidth, row.labelX, row.labelY);
+    knob.idleText = row.name;
+    knob.valueLabel.setText (row.name, juce::dontSendNotification);
     knob.labelFont = juce::Font ("Arial", 14.0f, juce::Font::plain);
     knob.valueLabel.setFont (knob.labelFont);
     knob.valueLabel.setColour (juce::Label::textColourId, labelColour);
@@ -129,19 +129,19 @@ TEST (Snapshots, Knobs)
 {
     EditorLook look;
 
-    for (const auto& spec : knobSpecs)
+    for (const auto& row : knobPlacements)
         for (const float value : { 0.0f, 0.72f, 1.0f })
         {
-            TestParameter parameter (spec.name, value);
+            TestParameter parameter (row.name, value);
             HexwynKnob knob;
-            setUpKnob (knob, parameter, spec, EmbeddedImages::decode (spec.strip), spec.frames);
-            writeSnapshot (onBackdrop (knob), juce::String ("knob-") + spec.name + "-" + juce::String (value, 2));
+            setUpKnob (knob, parameter, row, EmbeddedImages::decode (row.strip), row.frames);
+            writeSnapshot (onBackdrop (knob), juce::String ("knob-") + row.name + "-" + juce::String (value, 2));
         }
 
     // The synchronised Rate strip, and the label's hover and edit states.
     TestParameter parameter ("Rate", 0.5f);
     HexwynKnob knob;
-    setUpKnob (knob, parameter, knobSpecs[0], EmbeddedImages::decode (EmbeddedImages::syncKnobFilmstrip), 14);
+    setUpKnob (knob, parameter, knobPlacements[0], EmbeddedImages::decode (EmbeddedImages::syncKnobFilmstrip), 14);
     knob.setKnobRange (0.0, 1.0, 1.0 / 13.0);
     for (int step : { 0, 6, 13 })
     {
@@ -158,13 +158,13 @@ TEST (Snapshots, Knobs)
 
 TEST (Snapshots, ImageButtons)
 {
-    for (const auto& spec : buttonSpecs)
+    for (const auto& row : buttonSpecs)
     {
         ImageButtonW button;
-        setUpButton (button, spec.normal, spec.down, 0, 0);
-        writeSnapshot (onBackdrop (button), juce::String ("button-") + spec.name + "-off");
+        setUpButton (button, row.normal, row.down, 0, 0);
+        writeSnapshot (onBackdrop (button), juce::String ("button-") + row.name + "-off");
         button.setToggleState (true, juce::dontSendNotification);
-        writeSnapshot (onBackdrop (button), juce::String ("button-") + spec.name + "-on");
+        writeSnapshot (onBackdrop (button), juce::String ("button-") + row.name + "-on");
     }
 }
 
@@ -260,12 +260,12 @@ TEST (Snapshots, ControlsOnTheBackground)
     editor.addAndMakeVisible (background);
 
     juce::OwnedArray<ImageButtonW> buttons;
-    for (const auto& spec : buttonSpecs)
+    for (const auto& row : buttonSpecs)
     {
         auto* button = buttons.add (new ImageButtonW());
-        setUpButton (*button, spec.normal, spec.down, spec.x, spec.y);
-        button->setToggleState (juce::String (spec.name).startsWith ("pageLinked") || juce::String (spec.name) == "bypass"
-                                    || juce::String (spec.name) == "invert",
+        setUpButton (*button, row.normal, row.down, row.x, row.y);
+        button->setToggleState (juce::String (row.name).startsWith ("pageLinked") || juce::String (row.name) == "bypass"
+                                    || juce::String (row.name) == "invert",
                                 juce::dontSendNotification);
         editor.addAndMakeVisible (button);
     }
@@ -273,12 +273,12 @@ TEST (Snapshots, ControlsOnTheBackground)
     juce::OwnedArray<TestParameter> parameters;
     juce::OwnedArray<HexwynKnob> knobs;
     const float values[] { 0.35f, 0.8f, 0.0f, 0.16f, 0.62f, 0.72f, 0.72f };
-    for (size_t i = 0; i < std::size (knobSpecs); ++i)
+    for (size_t i = 0; i < std::size (knobPlacements); ++i)
     {
-        const auto& spec = knobSpecs[i];
-        auto* parameter = parameters.add (new TestParameter (spec.name, values[i]));
+        const auto& row = knobPlacements[i];
+        auto* parameter = parameters.add (new TestParameter (row.name, values[i]));
         auto* knob = knobs.add (new HexwynKnob());
-        setUpKnob (*knob, *parameter, spec, EmbeddedImages::decode (spec.strip), spec.frames);
+        setUpKnob (*knob, *parameter, row, EmbeddedImages::decode (row.strip), row.frames);
         editor.addAndMakeVisible (knob);
     }
 
