@@ -12,8 +12,11 @@ juce::Result fileFor (const juce::String& folder, const juce::String& name, juce
         return juce::Result::fail ("There is no preset folder: it could not be created in your Music folder.");
 
     // Broken UTF-8 (a damaged project file) would make the framework's path
-    // handling count characters inconsistently.
-    if (! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max()))
+    // handling count characters inconsistently. An overlong form ("\xc0\xaf")
+    // passes the framework's check but decodes to "/", which the file system
+    // would not see as one: only text that re-encodes to its own bytes passes.
+    if (! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max())
+        || juce::String (name.toUTF32()) .toStdString() != name.toStdString())
         return juce::Result::fail ("The preset name is not valid text. Please choose another name.");
 
     if (name.startsWithChar ('/'))

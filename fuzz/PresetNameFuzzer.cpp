@@ -10,7 +10,42 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
+#include <string>
+
+namespace
+{
+// Strict UTF-8, read here independently of the framework: shortest forms
+// only, no surrogates, nothing past U+10FFFF.
+bool isStrictUtf8 (const std::string& s)
+{
+    for (std::size_t i = 0; i < s.size();)
+    {
+        const auto lead = (unsigned char) s[i];
+        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xe ? 2 : (lead >> 3) == 0x1e ? 3 : -1;
+
+        if (extra < 0 || s.size() - i <= (std::size_t) extra)
+            return false;
+
+        std::uint32_t code = extra == 0 ? lead : lead & (0x3fu >> extra);
+
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto next = (unsigned char) s[i + (std::size_t) k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3fu);
+        }
+
+        static constexpr std::uint32_t smallest[] { 0, 0x80, 0x800, 0x10000 };
+        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i += (std::size_t) extra + 1;
+    }
+
+    return true;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -29,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::abort();
 
     // Broken UTF-8 is refused whatever it spells.
-    const bool validText = juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max());
+    const bool validText = isStrictUtf8 (name.toStdString());
 
     if (! accepted && inside && validText && ! name.startsWithChar ('/'))
         std::abort();

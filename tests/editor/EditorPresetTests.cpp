@@ -296,10 +296,15 @@ TEST_F (EditorPresets, PresetNamesNeverLeaveThePresetFolder)
 
     // Broken text from a damaged project names nothing (and the framework's
     // path handling never sees it).
-    juce::File file;
-    const char broken[] { 'D', '\xb5', '.', '/', 't', '.', '.' };
-    EXPECT_TRUE (PresetFolder::fileFor (presetFolder().getFullPathName(), juce::String::fromUTF8 (broken, (int) sizeof (broken)),
-                                        file).failed());
+    // An overlong "/" ("\xc0\xaf") would split the name where the file system
+    // does not, and let the ".." after it climb out.
+    for (const auto* broken : { "D\xb5./t..", "a\xc0\xaf..\xc0\xaf..\xc0\xaf" "Bait", "x\xe0\x80\xaf.." })
+    {
+        juce::File file;
+        EXPECT_TRUE (PresetFolder::fileFor (presetFolder().getFullPathName(), juce::String::fromUTF8 (broken), file).failed())
+            << juce::String (broken).toStdString();
+        EXPECT_EQ (juce::File(), file);
+    }
 
     // Inside the folder a "/" still names a sub-folder, which the list leaves out.
     platform.boxes.clear();
