@@ -27,7 +27,7 @@ public:
     HostWindow (const HostWindow&) = delete;
     HostWindow& operator= (const HostWindow&) = delete;
 
-    // The window's id, as effEditOpen passes it.
+    // The window's id, as a host hands it to the plug-in's editor.
     unsigned long getId() const noexcept { return window; }
     void* getIdAsPointer() const noexcept;
 
