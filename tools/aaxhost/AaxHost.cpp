@@ -455,9 +455,10 @@ bool AaxInstance::compareChunk (const std::vector<char>& record)
 }
 
 //==============================================================================
-bool AaxInstance::openEditor (std::uintptr_t window, std::string& error)
+bool AaxInstance::createEditor (std::string& error)
 {
-    closeEditor();
+    if (editor != nullptr)
+        return true;
 
     const auto proc = plugin.getGUIProc();
     editor = proc != nullptr ? queryInterface<AAX_IACFEffectGUI> (proc(), ACFIdentifiers::effectGUI) : nullptr;
@@ -475,9 +476,35 @@ bool AaxInstance::openEditor (std::uintptr_t window, std::string& error)
         return false;
     }
 
-    host.viewContainer().type = 1;
+    return true;
+}
+
+AAX_Result AaxInstance::attachEditor (std::uintptr_t window)
+{
+    if (editor == nullptr)
+        return AAXResult::success;
+
+    host.viewContainer().type = AAXViewContainerType::x11Window;
     host.viewContainer().nativeView = reinterpret_cast<void*> (window);
-    editor->SetViewContainer (static_cast<AAX_IACFViewContainer*> (&host.viewContainer()));
+    return editor->SetViewContainer (static_cast<AAX_IACFViewContainer*> (&host.viewContainer()));
+}
+
+AAX_Result AaxInstance::detachEditor()
+{
+    return editor != nullptr ? editor->SetViewContainer (nullptr) : AAXResult::success;
+}
+
+bool AaxInstance::openEditor (std::uintptr_t window, std::string& error)
+{
+    if (! createEditor (error))
+        return false;
+
+    if (const auto attached = attachEditor (window); attached != AAXResult::success)
+    {
+        error = "SetViewContainer answered " + std::to_string (attached);
+        return false;
+    }
+
     return true;
 }
 
