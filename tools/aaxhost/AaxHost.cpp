@@ -310,12 +310,18 @@ std::unique_ptr<AaxInstance> AaxInstance::create (const AaxPlugin& plugin, acfSI
 AaxInstance::~AaxInstance()
 {
     closeEditor();
+    closeEffect();
+}
 
-    if (effectParameters != nullptr)
-    {
-        effectParameters->Uninitialize();
-        effectParameters->Release();
-    }
+void AaxInstance::closeEffect()
+{
+    if (effectParameters == nullptr)
+        return;
+
+    host.instanceEffect = nullptr;
+    effectParameters->Uninitialize();
+    effectParameters->Release();
+    effectParameters = nullptr;
 }
 
 void AaxInstance::setSlot (AAX_CFieldIndex field, void* pointer)
@@ -516,5 +522,13 @@ void AaxInstance::closeEditor()
     editor->SetViewContainer (nullptr);
     editor->Uninitialize();
     editor->Release();
+    editor = nullptr;
+}
+
+void AaxInstance::releaseEditor()
+{
+    if (editor != nullptr)
+        editor->Release();
+
     editor = nullptr;
 }

@@ -149,6 +149,14 @@ public:
     // Detaches, uninitialises and releases the editor object.
     void closeEditor();
 
+    // The editor object released as it is, attached or not, initialised or not.
+    void releaseEditor();
+
+    // The effect object uninitialised and released while the editor object
+    // may live on, as a host that closes the instance first does; nothing but
+    // the editor object may be used afterwards.
+    void closeEffect();
+
     // The editor object, or null.
     AAX_IACFEffectGUI* getEditor() const noexcept   { return editor; }
 
