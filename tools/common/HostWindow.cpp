@@ -355,3 +355,8 @@ double differenceBetween (const juce::Image& a, const juce::Image& b)
 
     return (double) differing / (double) (a.getWidth() * a.getHeight());
 }
+
+double differenceBetween (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
+{
+    return differenceBetween (a.getClippedImage (region), b.getClippedImage (region));
+}

@@ -95,3 +95,6 @@ bool writePng (const juce::Image& image, const std::string& path);
 // The share of pixels that differ between two images of one size (0 to 1);
 // 1 when the sizes differ.
 double differenceBetween (const juce::Image& a, const juce::Image& b);
+
+// The same within one region of both images.
+double differenceBetween (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region);

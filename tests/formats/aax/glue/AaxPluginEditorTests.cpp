@@ -8,12 +8,13 @@
 #include "AaxPluginFixture.h"
 #include "HostWindow.h"
 
+#include "tests/support/HostWindowTest.h"
+#include "tests/support/ResidentMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,32 +29,6 @@ constexpr int editorWidth = 700, editorHeight = 340;
 // The Feedback L knob's picture, on the linked page (the default).
 const juce::Rectangle<int> feedbackKnob { 401, 210, 75, 76 };
 const std::string feedbackParameter = "4";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
- #else
-constexpr bool underAddressSanitizer = false;
- #endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
-long residentKilobytes()
-{
-    long pages = 0, resident = 0;
-
-    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (statm);
-    }
-
-    return resident * 4;
-}
 
 void waitFor (int milliseconds)
 {
@@ -72,11 +47,6 @@ int stepsUntil (const std::function<bool()>& condition)
     }
 
     return condition() ? 200 : -1;
-}
-
-double regionDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
-{
-    return differenceBetween (a.getClippedImage (region), b.getClippedImage (region));
 }
 
 AAX_Result viewSizeOf (AAX_IACFEffectGUI& editor, AAX_Point& size)
@@ -104,25 +74,14 @@ IACFUnknown* containerOf (FakeAaxHost& host, acfSInt32 type, unsigned long windo
     return static_cast<AAX_IACFViewContainer*> (&host.viewContainer());
 }
 
-class AaxPluginEditor : public ::testing::Test
+class AaxPluginEditor : public HostWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv ("DISPLAY");
-
-        if (display == nullptr || *display == 0)
-            GTEST_SKIP() << "needs an X display";
-
-        std::string error;
-        host = HostWindow::create (editorWidth, editorHeight, error);
-        ASSERT_NE (host, nullptr) << error;
-        errorsBefore = HostWindow::getNumErrors();
-    }
+    AaxPluginEditor() : HostWindowTest (editorWidth, editorHeight) {}
 
     void TearDown() override
     {
-        EXPECT_EQ (HostWindow::getNumErrors(), errorsBefore) << HostWindow::getLastError();
+        HostWindowTest::TearDown();
         EXPECT_EQ (library().canUnloadNow(), 0);
     }
 
@@ -134,9 +93,6 @@ protected:
         ASSERT_EQ (host->getChildren().size(), 1u);
         waitFor (150);
     }
-
-    std::unique_ptr<HostWindow> host;
-    int errorsBefore = 0;
 };
 } // namespace
 
@@ -206,7 +162,7 @@ TEST_F (AaxPluginEditor, HostAutomationShowsOnTheKnobAndNothingGoesBack)
     // The host's update reaches the processor; the editor reads it on its timer.
     EXPECT_EQ (instance->setParameter (feedbackParameter, 0.95), AAXResult::success);
     EXPECT_EQ (instance->getEditor()->ParameterUpdated (feedbackParameter.c_str()), AAXResult::success);
-    const int steps = stepsUntil ([&] { return regionDifference (before, host->capture(), feedbackKnob) > 0.02; });
+    const int steps = stepsUntil ([&] { return differenceBetween (before, host->capture(), feedbackKnob) > 0.02; });
     EXPECT_GE (steps, 0) << "the knob never moved";
     EXPECT_LE (steps, 10);
 
@@ -297,23 +253,9 @@ TEST_F (AaxPluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
         }
     };
 
-    // The first openings fill the framework's caches (fonts, images).
-    for (int n = 0; n < 5; ++n)
-        cycle (n);
-
-    const long residentBefore = residentKilobytes();
-
-    for (int n = 0; n < 50; ++n)
-        cycle (n);
-
+    // An editor's images alone take megabytes: a hundred lost editors would show.
+    EXPECT_LT (residentGrowthOver (50, cycle), 16 * 1024);
     EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
-
-    // A hundred lost editors would show; AddressSanitizer holds freed memory
-    // back on purpose (and finds leaks itself).
-    if (! underAddressSanitizer)
-    {
-        EXPECT_LT (residentKilobytes() - residentBefore, 16 * 1024);
-    }
 }
 
 TEST_F (AaxPluginEditor, ClosingWithTheEditorAttachedInEveryOrder)
@@ -399,18 +341,18 @@ TEST_F (AaxPluginEditor, TwoInstancesShowTheirOwnEditors)
     open (*first);
     ASSERT_TRUE (second->openEditor (secondHost->getId(), error)) << error;
     waitFor (150);
-    EXPECT_EQ (regionDifference (host->capture(), secondHost->capture(), feedbackKnob), 0.0);
+    EXPECT_EQ (differenceBetween (host->capture(), secondHost->capture(), feedbackKnob), 0.0);
 
     // Automation of one shows on its own editor only.
     second->setParameter (feedbackParameter, 1.0);
-    EXPECT_GE (stepsUntil ([&] { return regionDifference (host->capture(), secondHost->capture(), feedbackKnob) > 0.02; }), 0);
+    EXPECT_GE (stepsUntil ([&] { return differenceBetween (host->capture(), secondHost->capture(), feedbackKnob) > 0.02; }), 0);
 
     // Closing one leaves the other running.
     const auto shown = secondHost->capture();
     first.reset();
     EXPECT_TRUE (host->getChildren().empty());
     second->setParameter (feedbackParameter, 0.0);
-    EXPECT_GE (stepsUntil ([&] { return regionDifference (shown, secondHost->capture(), feedbackKnob) > 0.02; }), 0);
+    EXPECT_GE (stepsUntil ([&] { return differenceBetween (shown, secondHost->capture(), feedbackKnob) > 0.02; }), 0);
 
     second.reset();
     EXPECT_TRUE (secondHost->getChildren().empty());
