@@ -2,8 +2,9 @@
 # Builds only the concurrency tests with ThreadSanitizer in build-tsan and
 # runs them: several threads on one processor, on one VST2 wrapper and on
 # one AudioUnit and on one AAX instance, at once; and the editor in a host's
-# window, where the host's thread and the plug-in's message thread take
-# turns. Any data race fails the run. Each runs with an X server of its own.
+# window (VST2 and AAX), where the host's thread and the plug-in's message
+# thread take turns. Any data race fails the run. Each runs with an X server
+# of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

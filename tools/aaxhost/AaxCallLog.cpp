@@ -35,10 +35,23 @@ const std::pair<acfUID, const char*> knownIdentifiers[] = {
 };
 } // namespace
 
+void AaxCallLog::clear()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    entries.clear();
+}
+
+std::vector<std::string> AaxCallLog::snapshot() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return entries;
+}
+
 std::vector<std::string> AaxCallLog::callsTo (const std::string& object) const
 {
     std::vector<std::string> calls;
     const auto prefix = object + ".op";
+    const std::lock_guard<std::mutex> lock (mutex);
 
     for (const auto& entry : entries)
     {

@@ -4,10 +4,15 @@
 // "object.opN(argument,argument)" with N the entry of the object's table.
 // Texts are quoted, identifiers are given by their names in ACFIdentifiers,
 // and pointers print as the names a caller gave them ("null" for null).
+//
+// Calls may arrive on any thread (an editor reaches the host from the
+// plug-in's message thread). Read `entries` directly only while no other
+// thread calls the host; `callsTo` and `snapshot` may be read at any time.
 
 #include "formats/aax/platform/AAX_LayoutChoices.h"
 
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -28,14 +33,20 @@ public:
         for (std::size_t i = 0; i < described.size(); ++i)
             call += (i > 0 ? "," : "") + described[i];
 
+        const std::lock_guard<std::mutex> lock (mutex);
         entries.push_back (call + ')');
     }
 
+    // Before the library is called.
     void namePointer (const void* pointer, std::string name)   { pointerNames[pointer] = std::move (name); }
-    void clear()                                                 { entries.clear(); }
+
+    void clear();
 
     // The calls made to one object, in order.
     std::vector<std::string> callsTo (const std::string& object) const;
+
+    // Every call so far, in order.
+    std::vector<std::string> snapshot() const;
 
     std::vector<std::string> entries;
 
@@ -74,4 +85,5 @@ private:
     std::string describePointer (const void* pointer) const;
 
     std::map<const void*, std::string> pointerNames;
+    mutable std::mutex mutex;
 };

@@ -310,12 +310,18 @@ std::unique_ptr<AaxInstance> AaxInstance::create (const AaxPlugin& plugin, acfSI
 AaxInstance::~AaxInstance()
 {
     closeEditor();
+    closeEffect();
+}
 
-    if (effectParameters != nullptr)
-    {
-        effectParameters->Uninitialize();
-        effectParameters->Release();
-    }
+void AaxInstance::closeEffect()
+{
+    if (effectParameters == nullptr)
+        return;
+
+    host.instanceEffect = nullptr;
+    effectParameters->Uninitialize();
+    effectParameters->Release();
+    effectParameters = nullptr;
 }
 
 void AaxInstance::setSlot (AAX_CFieldIndex field, void* pointer)
@@ -455,9 +461,10 @@ bool AaxInstance::compareChunk (const std::vector<char>& record)
 }
 
 //==============================================================================
-bool AaxInstance::openEditor (std::uintptr_t window, std::string& error)
+bool AaxInstance::createEditor (std::string& error)
 {
-    closeEditor();
+    if (editor != nullptr)
+        return true;
 
     const auto proc = plugin.getGUIProc();
     editor = proc != nullptr ? queryInterface<AAX_IACFEffectGUI> (proc(), ACFIdentifiers::effectGUI) : nullptr;
@@ -475,9 +482,35 @@ bool AaxInstance::openEditor (std::uintptr_t window, std::string& error)
         return false;
     }
 
-    host.viewContainer().type = 1;
+    return true;
+}
+
+AAX_Result AaxInstance::attachEditor (std::uintptr_t window)
+{
+    if (editor == nullptr)
+        return AAXResult::success;
+
+    host.viewContainer().type = AAXViewContainerType::x11Window;
     host.viewContainer().nativeView = reinterpret_cast<void*> (window);
-    editor->SetViewContainer (static_cast<AAX_IACFViewContainer*> (&host.viewContainer()));
+    return editor->SetViewContainer (static_cast<AAX_IACFViewContainer*> (&host.viewContainer()));
+}
+
+AAX_Result AaxInstance::detachEditor()
+{
+    return editor != nullptr ? editor->SetViewContainer (nullptr) : AAXResult::success;
+}
+
+bool AaxInstance::openEditor (std::uintptr_t window, std::string& error)
+{
+    if (! createEditor (error))
+        return false;
+
+    if (const auto attached = attachEditor (window); attached != AAXResult::success)
+    {
+        error = "SetViewContainer answered " + std::to_string (attached);
+        return false;
+    }
+
     return true;
 }
 
@@ -489,5 +522,13 @@ void AaxInstance::closeEditor()
     editor->SetViewContainer (nullptr);
     editor->Uninitialize();
     editor->Release();
+    editor = nullptr;
+}
+
+void AaxInstance::releaseEditor()
+{
+    if (editor != nullptr)
+        editor->Release();
+
     editor = nullptr;
 }

@@ -133,10 +133,31 @@ public:
     AAX_Result setChunk (AAX_CTypeID chunkID, const std::vector<char>& record);
     bool compareChunk (const std::vector<char>& record);
 
-    // The editor object, attached to the native window given (its X11 id);
-    // null when there is none.
+    // The editor object, made by the registered procedure and initialised
+    // with the instance's host (which answers the instance's effect); false,
+    // saying why, when there is none. Nothing happens while one exists.
+    bool createEditor (std::string& error);
+
+    // The host's view container, naming the native window (its X11 id), to
+    // the editor object; detaching hands it null. 0 without an editor object.
+    AAX_Result attachEditor (std::uintptr_t window);
+    AAX_Result detachEditor();
+
+    // The editor object made when there is none, and attached to the window.
     bool openEditor (std::uintptr_t window, std::string& error);
+
+    // Detaches, uninitialises and releases the editor object.
     void closeEditor();
+
+    // The editor object released as it is, attached or not, initialised or not.
+    void releaseEditor();
+
+    // The effect object uninitialised and released while the editor object
+    // may live on, as a host that closes the instance first does; nothing but
+    // the editor object may be used afterwards.
+    void closeEffect();
+
+    // The editor object, or null.
     AAX_IACFEffectGUI* getEditor() const noexcept   { return editor; }
 
     // The host's transport while processing: moved on by every call while playing.

@@ -1,11 +1,14 @@
 // aaxhost: loads a plug-in library through its AAX exports, prints the
 // description it registers, and runs one instance the way an AAX host
 // would: parameters through automation, audio through the processing
-// procedure, chunks saved and restored, and everything torn down again.
+// procedure, chunks saved and restored, the editor shown in a window of the
+// host's, and everything torn down again.
 
 #include "AaxHost.h"
 #include "HostString.h"
 
+#include "EditorSession.h"
+#include "HostWindow.h"
 #include "TestSignal.h"
 #include "WavFile.h"
 
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -40,6 +44,58 @@ struct Options
     bool play = false;
     double tempo = 120.0;
     std::vector<std::pair<std::string, double>> parameters;
+
+    bool editor = false;
+    EditorSessionOptions editorOptions;
+};
+
+// The editor as an AAX host on Linux shows it: the editor object from the
+// registered procedure, initialised with the instance's host; its view size;
+// the host's view container naming the window; detached, uninitialised and
+// released on closing. There is no idle call: the plug-in keeps its editor
+// running itself.
+class AaxEditorSessionPlugin final : public EditorSessionPlugin
+{
+public:
+    AaxEditorSessionPlugin (AaxInstance& instanceToUse, std::vector<std::pair<std::string, double>> parametersToSet)
+        : instance (instanceToUse), parameters (std::move (parametersToSet)) {}
+
+    bool getEditorSize (int& width, int& height) override
+    {
+        std::string error;
+        AAX_Point size {};
+
+        if (! instance.createEditor (error) || instance.getEditor()->GetViewSize (&size) != AAXResult::success)
+            return false;
+
+        width = (int) size.width;
+        height = (int) size.height;
+        return true;
+    }
+
+    bool openEditor (HostWindow& window, std::string& error) override
+    {
+        if (! instance.openEditor (window.getId(), error))
+            return false;
+
+        if (! window.getChildren().empty())
+            return true;
+
+        error = "no window of the editor's appeared in the host's";
+        return false;
+    }
+
+    void closeEditor() override   { instance.closeEditor(); }
+
+    void setRequestedParameters() override
+    {
+        for (const auto& [id, value] : parameters)
+            instance.setParameter (id, value);
+    }
+
+private:
+    AaxInstance& instance;
+    std::vector<std::pair<std::string, double>> parameters;
 };
 
 void printUsage()
@@ -59,7 +115,12 @@ void printUsage()
                  "  --load-state PREFIX   restore the chunks from PREFIX.elck and PREFIX.juce before rendering\n"
                  "  --describe            print the registered description and exit\n"
                  "  --list                print the parameters and exit\n"
-                 "  -o, --out FILE.wav    output file (default quorlin-aax-out.wav)\n",
+                 "  -o, --out FILE.wav    output file (default quorlin-aax-out.wav)\n"
+                 "editor mode (needs an X display; renders no audio):\n"
+                 "  --editor S            attach the editor to a window of the host's for S seconds;\n"
+                 "                        --param values are set once it shows\n"
+                 "  --screenshot F.png    write the window's contents before the editor is detached\n"
+                 "  --reopen N            detach, release and reattach a new editor object N more times\n",
                  getTestSignalNames());
 }
 
@@ -110,6 +171,13 @@ bool parseArguments (int argc, char** argv, Options& options)
         else if (arg == "--rate")                options.sampleRate = number();
         else if (arg == "--tempo")               options.tempo = number();
         else if (arg == "--block")               options.blockSize = (int) number();
+        else if (arg == "--screenshot")          options.editorOptions.screenshotPath = value;
+        else if (arg == "--reopen")              options.editorOptions.reopenings = (int) number();
+        else if (arg == "--editor")
+        {
+            options.editor = true;
+            options.editorOptions.seconds = number();
+        }
         else if (arg == "--param")
         {
             const auto equals = value.find ('=');
@@ -138,9 +206,11 @@ bool parseArguments (int argc, char** argv, Options& options)
 
     if (options.blockSize < 1 || options.blockSize > AAX_maxBufferLength
         || ! (options.sampleRate >= 1000.0 && options.sampleRate <= 768000.0) || ! (options.seconds >= 0.0 && options.seconds <= 3600.0)
-        || ! (options.tempo > 0.0 && options.tempo <= 999.0))
+        || ! (options.tempo > 0.0 && options.tempo <= 999.0)
+        || ! (options.editorOptions.seconds >= 0.0 && options.editorOptions.seconds <= 3600.0)
+        || options.editorOptions.reopenings < 0 || options.editorOptions.reopenings > 100000)
     {
-        std::fprintf (stderr, "aaxhost: block size, sample rate, tempo or length out of range\n");
+        std::fprintf (stderr, "aaxhost: block size, sample rate, tempo, length or reopenings out of range\n");
         return false;
     }
 
@@ -192,6 +262,75 @@ double peakOf (const AudioData& audio)
             peak = std::max (peak, (double) std::abs (x));
 
     return peak;
+}
+// Renders the input through the instance's processing procedure, in calls of
+// the block size, into the output file; the exit status.
+int render (AaxInstance& instance, const AudioData& input, const Options& options)
+{
+    // The host's channels, as many as the stems say.
+    const int frames = input.getNumSamples();
+    const int ins = instance.getNumInputs(), outs = instance.getNumOutputs();
+    AudioData output;
+    output.sampleRate = input.sampleRate;
+    output.channels.assign ((std::size_t) outs, std::vector<float> ((std::size_t) frames, 0.0f));
+    instance.playing = options.play;
+    instance.tempo = options.tempo;
+    instance.getHost().log.recording = false;
+
+    for (int start = 0; start < frames; start += options.blockSize)
+    {
+        const int n = std::min (options.blockSize, frames - start);
+        std::vector<const float*> inputs;
+        std::vector<float*> outputs;
+
+        for (int c = 0; c < ins; ++c)
+            inputs.push_back (input.channels[(std::size_t) std::min (c, input.getNumChannels() - 1)].data() + start);
+
+        for (int c = 0; c < outs; ++c)
+            outputs.push_back (output.channels[(std::size_t) c].data() + start);
+
+        instance.generateCoefficients();
+        instance.process (inputs.data(), outputs.data(), n);
+    }
+
+    std::printf ("Rendered %d frames in calls of %d: peak %.4f in, %.4f out\n", frames, options.blockSize,
+                 peakOf (input), peakOf (output));
+
+    std::string error;
+
+    if (! writeWavFile (options.outputPath, output, error))
+    {
+        std::fprintf (stderr, "aaxhost: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::printf ("Wrote %s\n", options.outputPath.c_str());
+    return 0;
+}
+
+// Writes both chunks to PREFIX.elck and PREFIX.juce; false when one failed.
+bool saveState (AaxInstance& instance, const std::string& prefix)
+{
+    bool saved = true;
+
+    for (std::size_t k = 0; k < std::size (chunkTypes); ++k)
+    {
+        AAX_Result result = 0;
+        const auto record = instance.getChunk (chunkTypes[k], &result);
+        const auto path = prefix + "." + chunkNames[k];
+
+        if (result != AAXResult::success || ! writeFile (path, record))
+        {
+            std::fprintf (stderr, "aaxhost: cannot save '%s' (%d) to %s\n", chunkNames[k], (int) result, path.c_str());
+            saved = false;
+        }
+        else
+        {
+            std::printf ("Saved '%s' (%zu bytes) to %s\n", chunkNames[k], record.size(), path.c_str());
+        }
+    }
+
+    return saved;
 }
 } // namespace
 
@@ -296,76 +435,37 @@ int main (int argc, char** argv)
 
         for (const auto& [id, value] : options.parameters)
         {
-            if (instance->setParameter (id, value) != AAXResult::success)
+            double unused = 0.0;
+
+            if (instance->effect().GetParameterNormalizedValue (id.c_str(), &unused) != AAXResult::success)
             {
                 std::fprintf (stderr, "aaxhost: no parameter %s\n", id.c_str());
                 return 2;
             }
+
+            if (! options.editor)   // the editor mode sets them once the editor shows
+                instance->setParameter (id, value);
         }
 
         if (options.bypass)
             instance->setParameter ("MasterBypassID", 1.0);
 
-        printParameters (*instance);
-
-        // Render: the host's channels, as many as the stems say.
-        const int frames = input.getNumSamples();
-        const int ins = instance->getNumInputs(), outs = instance->getNumOutputs();
-        AudioData output;
-        output.sampleRate = input.sampleRate;
-        output.channels.assign ((std::size_t) outs, std::vector<float> ((std::size_t) frames, 0.0f));
-        instance->playing = options.play;
-        instance->tempo = options.tempo;
-        instance->getHost().log.recording = false;
-
-        for (int start = 0; start < frames; start += options.blockSize)
+        if (options.editor)
         {
-            const int n = std::min (options.blockSize, frames - start);
-            std::vector<const float*> inputs;
-            std::vector<float*> outputs;
-
-            for (int c = 0; c < ins; ++c)
-                inputs.push_back (input.channels[(std::size_t) std::min (c, input.getNumChannels() - 1)].data() + start);
-
-            for (int c = 0; c < outs; ++c)
-                outputs.push_back (output.channels[(std::size_t) c].data() + start);
-
-            instance->generateCoefficients();
-            instance->process (inputs.data(), outputs.data(), n);
-        }
-
-        std::printf ("Rendered %d frames in calls of %d: peak %.4f in, %.4f out\n", frames, options.blockSize,
-                     peakOf (input), peakOf (output));
-
-        if (! writeWavFile (options.outputPath, output, error))
-        {
-            std::fprintf (stderr, "aaxhost: %s\n", error.c_str());
-            status = 1;
+            AaxEditorSessionPlugin editor (*instance, options.parameters);
+            options.editorOptions.hostName = "aaxhost";
+            options.editorOptions.idle = false;
+            status = runEditorSession (editor, options.editorOptions);
+            printParameters (*instance);
         }
         else
         {
-            std::printf ("Wrote %s\n", options.outputPath.c_str());
+            printParameters (*instance);
+            status = render (*instance, input, options);
         }
 
-        if (! options.saveStatePrefix.empty())
-        {
-            for (std::size_t k = 0; k < std::size (chunkTypes); ++k)
-            {
-                AAX_Result result = 0;
-                const auto record = instance->getChunk (chunkTypes[k], &result);
-                const auto path = options.saveStatePrefix + "." + chunkNames[k];
-
-                if (result != AAXResult::success || ! writeFile (path, record))
-                {
-                    std::fprintf (stderr, "aaxhost: cannot save '%s' (%d) to %s\n", chunkNames[k], (int) result, path.c_str());
-                    status = 1;
-                }
-                else
-                {
-                    std::printf ("Saved '%s' (%zu bytes) to %s\n", chunkNames[k], record.size(), path.c_str());
-                }
-            }
-        }
+        if (! options.saveStatePrefix.empty() && ! saveState (*instance, options.saveStatePrefix))
+            status = 1;
 
         instance.reset();
         std::printf ("Instance released: %d objects alive\n", (int) library->canUnloadNow());

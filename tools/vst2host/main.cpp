@@ -4,6 +4,7 @@
 #include "EditorSession.h"
 #include "FourCharCodeText.h"
 #include "HostRun.h"
+#include "HostWindow.h"
 #include "TestSignal.h"
 #include "Vst2Host.h"
 #include "WavFile.h"
@@ -15,10 +16,51 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
+// The editor as a Linux VST2 host shows it: effEditGetRect, effEditOpen with
+// the window's id, effEditIdle every 10 ms, effEditClose; the plug-in may
+// ask the host to resize the window.
+class Vst2EditorSessionPlugin final : public EditorSessionPlugin
+{
+public:
+    Vst2EditorSessionPlugin (Vst2Instance& instance, std::vector<std::pair<int, float>> parametersToSet)
+        : plugin (instance), parameters (std::move (parametersToSet)) {}
+
+    bool getEditorSize (int& width, int& height) override   { return plugin.getEditorSize (width, height); }
+
+    bool openEditor (HostWindow& window, std::string& error) override
+    {
+        plugin.onSizeWindow = [&window] (int w, int h)
+        {
+            window.resize (w, h);
+            return true;
+        };
+
+        if (plugin.openEditor (window.getIdAsPointer()))
+            return true;
+
+        error = "effEditOpen answered 0";
+        return false;
+    }
+
+    void closeEditor() override   { plugin.closeEditor(); }
+    void idleEditor() override    { plugin.idleEditor(); }
+
+    void setRequestedParameters() override
+    {
+        for (const auto& [index, value] : parameters)
+            plugin.setParameter (index, value);
+    }
+
+private:
+    Vst2Instance& plugin;
+    std::vector<std::pair<int, float>> parameters;
+};
+
 struct Options
 {
     std::string pluginPath;
@@ -244,8 +286,9 @@ int main (int argc, char** argv)
 
     if (options.editor)
     {
-        options.editorOptions.parameters = options.parameters;
-        return runEditorSession (*plugin, options.editorOptions);
+        Vst2EditorSessionPlugin editor (*plugin, options.parameters);
+        options.editorOptions.hostName = "vst2host";
+        return runEditorSession (editor, options.editorOptions);
     }
 
     // The host's buffers: inputs as the plug-in asks, fed from the file's

@@ -6,6 +6,7 @@
 #include "formats/aax/platform/AAX_IACFEffectParameters.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace AAXClasses
@@ -49,8 +50,8 @@ JuceAAX_GUI::JuceAAX_GUI() = default;
 
 JuceAAX_GUI::~JuceAAX_GUI()
 {
-    DeleteViewContainer();
-    editor.reset();
+    // Before the base's destructor releases the instance, whose processor the editor shows.
+    releaseEditor();
 }
 
 IACFUnknown* JuceAAX_GUI::Create()
@@ -65,64 +66,176 @@ IACFUnknown* JuceAAX_GUI::Create()
     }
 }
 
+AAX_Result JuceAAX_GUI::Uninitialize()
+{
+    releaseEditor();
+    return AAX_CEffectGUI::Uninitialize();
+}
+
 JuceAAX_Processor* JuceAAX_GUI::getProcessorWrapper() const
 {
     return dynamic_cast<JuceAAX_Processor*> (GetEffectParameters());
 }
 
-void JuceAAX_GUI::CreateViewContents()
+//==============================================================================
+// With the role held (or taking it): false when there is no editor to make.
+bool JuceAAX_GUI::makeEditorIfNeeded()
 {
     if (editor != nullptr)
+        return true;
+
+    auto* wrapper = getProcessorWrapper();
+
+    if (wrapper == nullptr)
+        return false;
+
+    auto& processor = wrapper->getPluginInstance();
+
+    if (! processor.hasEditor())
+        return false;
+
+    if (messageThread == nullptr)
+        messageThread = std::make_unique<PluginMessageThread>();
+
+    const PluginMessageThread::ScopedRole role;
+
+    // An instance has one editor: a second editor object of the same
+    // instance would share it, and each would delete it.
+    if (processor.getActiveEditor() != nullptr)
+        return false;
+
+    EditorWindowEmbedding::prepareDisplay();
+    editor.reset (processor.createEditorIfNeeded());
+    return editor != nullptr;
+}
+
+void JuceAAX_GUI::deleteEditor()
+{
+    if (editor == nullptr)
         return;
 
-    if (auto* wrapper = getProcessorWrapper())
-        editor.reset (wrapper->getPluginInstance().createEditorIfNeeded());
+    const PluginMessageThread::ScopedRole role;
+
+    editorWindow.remove();
+    editor->processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
+void JuceAAX_GUI::releaseEditor()
+{
+    try
+    {
+        deleteEditor();
+
+        // Whoever stops the private thread is the message thread afterwards:
+        // the instance, released next, goes on the host's thread.
+        messageThread.reset();
+    }
+    catch (...)
+    {
+        // Nothing may unwind into the host.
+    }
+}
+
+//==============================================================================
+void JuceAAX_GUI::CreateViewContents()
+{
+    try
+    {
+        makeEditorIfNeeded();
+    }
+    catch (...)
+    {
+        // No editor; the host's calls answer accordingly.
+    }
 }
 
 void JuceAAX_GUI::CreateViewContainer()
 {
-    // Attaching needs an editor and a native view of the host's.
-    if (editor == nullptr || GetViewContainerType() != 1 || GetViewContainerPtr() == nullptr)
-        return;
+    try
+    {
+        // The host's answers are read before anything is made: a container
+        // that names no window of ours to use leaves the editor out of any.
+        const bool isWindow = GetViewContainerType() == AAXViewContainerType::x11Window;
+        const auto window = isWindow ? static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (GetViewContainerPtr())) : 0ul;
+
+        const PluginMessageThread::ScopedRole role;
+
+        if (window == 0 || ! EditorWindowEmbedding::windowExists (window) || ! makeEditorIfNeeded())
+        {
+            editorWindow.remove();
+            return;
+        }
+
+        editorWindow.embed (*editor, window);
+    }
+    catch (...)
+    {
+        // The editor stays out of the host's window.
+    }
 }
 
 void JuceAAX_GUI::DeleteViewContainer()
 {
+    try
+    {
+        deleteEditor();
+    }
+    catch (...)
+    {
+    }
 }
 
 AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* outSize)
 {
-    if (editor == nullptr)
-        return AAXResult::hostObjectMissing;
-
-    if (outSize != nullptr)
+    try
     {
-        outSize->height = (float) editor->getHeight();
-        outSize->width = (float) editor->getWidth();
-    }
+        const PluginMessageThread::ScopedRole role;
 
-    return AAXResult::success;
+        if (! makeEditorIfNeeded())
+            return AAXResult::hostObjectMissing;
+
+        if (outSize != nullptr)
+        {
+            outSize->height = (float) editor->getHeight();
+            outSize->width = (float) editor->getWidth();
+        }
+
+        return AAXResult::success;
+    }
+    catch (...)
+    {
+        return AAXResult::hostObjectMissing;
+    }
 }
 
 AAX_Result JuceAAX_GUI::ParameterUpdated (AAX_CParamID)
 {
-    // The editor follows the parameters on its own timer.
     return AAXResult::success;
 }
 
 AAX_Result JuceAAX_GUI::SetControlHighlightInfo (AAX_CParamID id, AAX_CBoolean highlighted, acfSInt32 colour)
 {
-    if (editor == nullptr)
-        return AAXResult::hostObjectMissing;
+    try
+    {
+        const PluginMessageThread::ScopedRole role;
 
-    if (id != nullptr && std::strcmp (id, AAX_CEffectParameters::masterBypassID) == 0)
+        if (editor == nullptr)
+            return AAXResult::hostObjectMissing;
+
+        if (id != nullptr && std::strcmp (id, AAX_CEffectParameters::masterBypassID) == 0)
+            return AAXResult::success;
+
+        juce::AudioProcessorEditor::ParameterControlHighlightInfo info;
+        info.parameterIndex = parameterIndexOf (id);
+        info.isHighlighted = highlighted != 0;
+        info.suggestedColour = highlightColourOf (colour);
+        editor->setControlHighlight (info);
         return AAXResult::success;
-
-    juce::AudioProcessorEditor::ParameterControlHighlightInfo info;
-    info.parameterIndex = parameterIndexOf (id);
-    info.isHighlighted = highlighted != 0;
-    info.suggestedColour = highlightColourOf (colour);
-    editor->setControlHighlight (info);
-    return AAXResult::success;
+    }
+    catch (...)
+    {
+        return AAXResult::hostObjectMissing;
+    }
 }
 } // namespace AAXClasses

@@ -11,6 +11,7 @@
 #include "formats/aax/platform/AAX_ResultCodes.h"
 #include "formats/common/HostText.h"
 #include "formats/common/PluginCreation.h"
+#include "formats/common/PluginMessageThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,10 @@ JuceAAX_Processor::~JuceAAX_Processor()
 {
     processor->removeListener (this);
     processor->setPlayHead (nullptr);
+
+    // Another instance's editor may keep the plug-in's message thread
+    // running: the processor goes while nothing else runs the framework's code.
+    const PluginMessageThread::ScopedRole role;
     processor.reset();
 }
 
@@ -210,6 +215,18 @@ juce::AudioProcessorParameter* JuceAAX_Processor::parameterFor (AAX_CParamID id)
 }
 
 //==============================================================================
+AAX_Result JuceAAX_Processor::Initialize (IACFUnknown* host)
+{
+    const PluginMessageThread::ScopedRole role;
+    return AAX_CEffectParameters::Initialize (host);
+}
+
+AAX_Result JuceAAX_Processor::Uninitialize()
+{
+    const PluginMessageThread::ScopedRole role;
+    return AAX_CEffectParameters::Uninitialize();
+}
+
 AAX_Result JuceAAX_Processor::EffectInit()
 {
     auto& table = GetParameterTable();

@@ -44,6 +44,13 @@ public:
 
     juce::AudioProcessor& getPluginInstance() const noexcept   { return *processor; }
 
+    // Main thread. An editor of the instance runs on the plug-in's message
+    // thread and reaches the parameters, and through them the host, from
+    // there: they are made and taken apart while it waits (holding the
+    // message-thread role).
+    AAX_Result Initialize (IACFUnknown* host) override;
+    AAX_Result Uninitialize() override;
+
     // Main thread, inside Initialize: the parameters, the bypass packet, and
     // the processor prepared for the host's rate and stem formats.
     AAX_Result EffectInit() override;

@@ -170,6 +170,13 @@ constexpr int channelsOf (acfSInt32 stemFormat) noexcept   { return stemFormat =
 // The longest buffer one call of the processing procedure may carry.
 constexpr acfSInt32 AAX_maxBufferLength = 65536;
 
+// What a view container's GetType answers.
+namespace AAXViewContainerType
+{
+constexpr acfSInt32 none = 0;        // no native view
+constexpr acfSInt32 x11Window = 1;   // GetPtr answers the X11 window id of the host's window
+} // namespace AAXViewContainerType
+
 // A view size: height first.
 struct AAX_Point
 {

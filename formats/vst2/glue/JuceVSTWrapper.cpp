@@ -1,5 +1,6 @@
 #include "JuceVSTWrapper.h"
 
+#include "formats/common/HostText.h"
 #include "processor/ProductIdentity.h"
 
 #include <algorithm>
@@ -33,25 +34,6 @@ void copyText (const juce::String& text, char* destination, int bytes)
 {
     if (destination != nullptr)
         text.copyToUTF8 (destination, (size_t) bytes);   // whole characters only, always terminated
-}
-
-// A zero-terminated text from the host. The framework's UTF-8 decoding reads
-// past the end of malformed sequences, so only well-formed text is decoded as
-// UTF-8; anything else keeps its ASCII characters.
-juce::String fromHostText (const char* text)
-{
-    constexpr size_t longestText = 4096;
-    const auto length = strnlen (text, longestText);
-
-    if (juce::CharPointer_UTF8::isValidString (text, (int) length))
-        return juce::String::fromUTF8 (text, (int) length);
-
-    juce::String ascii;
-    for (size_t i = 0; i < length; ++i)
-        if ((unsigned char) text[i] < 0x80)
-            ascii += (juce::juce_wchar) text[i];
-
-    return ascii;
 }
 
 bool isFinite (double x) noexcept { return std::isfinite (x); }

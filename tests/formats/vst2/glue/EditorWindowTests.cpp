@@ -12,11 +12,11 @@
 #include "formats/common/PluginMessageThread.h"
 #include "formats/common/X11ServerConnection.h"
 #include "formats/vst2/glue/JuceVSTWrapper.h"
+#include "tests/support/HostWindowTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -61,34 +61,24 @@ double shownValue (Vst2Instance& instance)
     return editor != nullptr ? editor->getShownValue() : -1.0;
 }
 
-class EditorWindow : public ::testing::Test
+class EditorWindow : public HostWindowTest
 {
 protected:
+    EditorWindow() : HostWindowTest (TestEditor::width, TestEditor::height) {}
+
     void SetUp() override
     {
-        const char* display = std::getenv ("DISPLAY");
-
-        if (display == nullptr || *display == 0)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        std::string error;
-        host = HostWindow::create (TestEditor::width, TestEditor::height, error);
-        ASSERT_NE (host, nullptr) << error;
-
-        errorsBefore = HostWindow::getNumErrors();
+        HostWindowTest::SetUp();
         callbacksWithoutTheRole = 0;
     }
 
     void TearDown() override
     {
-        EXPECT_EQ (HostWindow::getNumErrors(), errorsBefore) << HostWindow::getLastError();
+        HostWindowTest::TearDown();
         EXPECT_EQ (callbacksWithoutTheRole.load(), 0) << "an editor callback ran on a thread without the role";
         EXPECT_EQ (liveEditors.load(), 0);
         EXPECT_FALSE (PluginMessageThread::isRunning());
     }
-
-    std::unique_ptr<HostWindow> host;
-    int errorsBefore = 0;
 };
 } // namespace
 

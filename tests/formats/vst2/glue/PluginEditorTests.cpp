@@ -5,11 +5,12 @@
 #include "EditorHostSteps.h"
 #include "PluginLibrary.h"
 
+#include "tests/support/HostWindowTest.h"
+#include "tests/support/ResidentMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -23,57 +24,10 @@ constexpr int editorWidth = 700, editorHeight = 340;
 const juce::Rectangle<int> feedbackKnob { 401, 210, 75, 76 };
 constexpr int feedbackParameter = 4;
 
-double regionDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
-{
-    return differenceBetween (a.getClippedImage (region), b.getClippedImage (region));
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
- #else
-constexpr bool underAddressSanitizer = false;
- #endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
-long residentKilobytes()
-{
-    long pages = 0, resident = 0;
-
-    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (statm);
-    }
-
-    return resident * 4;
-}
-
-class PluginEditor : public ::testing::Test
+class PluginEditor : public HostWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv ("DISPLAY");
-
-        if (display == nullptr || *display == 0)
-            GTEST_SKIP() << "needs an X display";
-
-        std::string error;
-        host = HostWindow::create (editorWidth, editorHeight, error);
-        ASSERT_NE (host, nullptr) << error;
-        errorsBefore = HostWindow::getNumErrors();
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ (HostWindow::getNumErrors(), errorsBefore) << HostWindow::getLastError();
-    }
+    PluginEditor() : HostWindowTest (editorWidth, editorHeight) {}
 
     // Opens the editor in the host's window and lets it paint.
     void open (Vst2Instance& plugin)
@@ -81,9 +35,6 @@ protected:
         ASSERT_TRUE (plugin.openEditor (host->getIdAsPointer()));
         idleFor (150, { &plugin });
     }
-
-    std::unique_ptr<HostWindow> host;
-    int errorsBefore = 0;
 };
 } // namespace
 
@@ -140,24 +91,9 @@ TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
         ASSERT_FALSE (children[0].colormap != 0 && HostWindow::colormapExists (children[0].colormap)) << n;
     };
 
-    // The first openings fill the framework's caches (fonts, images).
-    for (int n = 0; n < 5; ++n)
-        cycle (n);
-
-    const long residentBefore = residentKilobytes();
-
-    for (int n = 0; n < 50; ++n)
-        cycle (n);
-
-    EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
-
     // An editor's images alone take megabytes: fifty lost editors would show.
-    // AddressSanitizer holds freed memory back on purpose (and finds leaks
-    // itself), so the measure only means something without it.
-    if (! underAddressSanitizer)
-    {
-        EXPECT_LT (residentKilobytes() - residentBefore, 16 * 1024);
-    }
+    EXPECT_LT (residentGrowthOver (50, cycle), 16 * 1024);
+    EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
 }
 
 TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesBack)
@@ -168,7 +104,7 @@ TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesB
     plugin->clearCalls();
 
     plugin->setParameter (feedbackParameter, 0.95f);
-    const int steps = stepsUntil ([&] { return regionDifference (before, host->capture(), feedbackKnob) > 0.02; }, plugin.get());
+    const int steps = stepsUntil ([&] { return differenceBetween (before, host->capture(), feedbackKnob) > 0.02; }, plugin.get());
 
     EXPECT_GE (steps, 0) << "the knob never moved";
     EXPECT_LE (steps, 10);
@@ -189,7 +125,7 @@ TEST_F (PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
     const auto before = host->capture();
 
     plugin->setParameter (feedbackParameter, 0.05f);
-    EXPECT_GE (stepsUntil ([&] { return regionDifference (before, host->capture(), feedbackKnob) > 0.02; }, nullptr), 0);
+    EXPECT_GE (stepsUntil ([&] { return differenceBetween (before, host->capture(), feedbackKnob) > 0.02; }, nullptr), 0);
 
     plugin->closeEditor();
 }
@@ -234,11 +170,11 @@ TEST_F (PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
     ASSERT_TRUE (first->openEditor (host->getIdAsPointer()));
     ASSERT_TRUE (second->openEditor (secondHost->getIdAsPointer()));
     idleFor (150, { first.get(), second.get() });
-    EXPECT_EQ (regionDifference (host->capture(), secondHost->capture(), feedbackKnob), 0.0);
+    EXPECT_EQ (differenceBetween (host->capture(), secondHost->capture(), feedbackKnob), 0.0);
 
     // Automation of one shows on its own editor only.
     second->setParameter (feedbackParameter, 1.0f);
-    EXPECT_GE (stepsUntil ([&] { return regionDifference (host->capture(), secondHost->capture(), feedbackKnob) > 0.02; },
+    EXPECT_GE (stepsUntil ([&] { return differenceBetween (host->capture(), secondHost->capture(), feedbackKnob) > 0.02; },
                            second.get()),
                0);
 

@@ -27,7 +27,7 @@ public:
     HostWindow (const HostWindow&) = delete;
     HostWindow& operator= (const HostWindow&) = delete;
 
-    // The window's id, as effEditOpen passes it.
+    // The window's id, as a host hands it to the plug-in's editor.
     unsigned long getId() const noexcept { return window; }
     void* getIdAsPointer() const noexcept;
 
@@ -95,3 +95,6 @@ bool writePng (const juce::Image& image, const std::string& path);
 // The share of pixels that differ between two images of one size (0 to 1);
 // 1 when the sizes differ.
 double differenceBetween (const juce::Image& a, const juce::Image& b);
+
+// The same within one region of both images.
+double differenceBetween (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region);

@@ -18,7 +18,7 @@ double millisecondsSince (Clock::time_point start)
 constexpr int idleIntervalMilliseconds = 10;
 
 // Idles the editor (or only waits, for a host that never idles) for a while.
-void runFor (Vst2Instance& plugin, double milliseconds, bool idle, double& idleMilliseconds, int& idleCalls)
+void runFor (EditorSessionPlugin& plugin, double milliseconds, bool idle, double& idleMilliseconds, int& idleCalls)
 {
     const auto start = Clock::now();
 
@@ -37,13 +37,14 @@ void runFor (Vst2Instance& plugin, double milliseconds, bool idle, double& idleM
 }
 } // namespace
 
-int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
+int runEditorSession (EditorSessionPlugin& plugin, const EditorSessionOptions& options)
 {
+    const char* host = options.hostName.c_str();
     int width = 0, height = 0;
 
     if (! plugin.getEditorSize (width, height) || width <= 0 || height <= 0)
     {
-        std::fprintf (stderr, "vst2host: the plug-in has no editor\n");
+        std::fprintf (stderr, "%s: the plug-in has no editor\n", host);
         return 1;
     }
 
@@ -52,15 +53,9 @@ int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
 
     if (window == nullptr)
     {
-        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
+        std::fprintf (stderr, "%s: %s\n", host, error.c_str());
         return 1;
     }
-
-    plugin.onSizeWindow = [&window] (int w, int h)
-    {
-        window->resize (w, h);
-        return true;
-    };
 
     std::printf ("Editor: %d x %d in window 0x%lx\n", width, height, window->getId());
 
@@ -72,9 +67,9 @@ int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
     {
         const auto opened = Clock::now();
 
-        if (! plugin.openEditor (window->getIdAsPointer()))
+        if (! plugin.openEditor (*window, error))
         {
-            std::fprintf (stderr, "vst2host: the plug-in did not open its editor\n");
+            std::fprintf (stderr, "%s: the plug-in did not open its editor: %s\n", host, error.c_str());
             return 1;
         }
 
@@ -88,12 +83,11 @@ int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
                 std::printf (", %d x %d at %d,%d", child.width, child.height, child.x, child.y);
             std::printf ("\n");
 
-            for (const auto& [index, value] : options.parameters)
-                plugin.setParameter (index, value);
+            plugin.setRequestedParameters();
 
             if (! options.clicks.empty() && ! window->hasSyntheticInput())
             {
-                std::fprintf (stderr, "vst2host: the X server cannot play clicks (no XTEST extension)\n");
+                std::fprintf (stderr, "%s: the X server cannot play clicks (no XTEST extension)\n", host);
                 return 1;
             }
 
@@ -114,7 +108,7 @@ int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
         {
             if (! writePng (window->capture(), options.screenshotPath))
             {
-                std::fprintf (stderr, "vst2host: cannot write %s\n", options.screenshotPath.c_str());
+                std::fprintf (stderr, "%s: cannot write %s\n", host, options.screenshotPath.c_str());
                 return 1;
             }
 
@@ -127,7 +121,7 @@ int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
 
         if (! window->getChildren().empty())
         {
-            std::fprintf (stderr, "vst2host: a window of the editor stayed after it closed\n");
+            std::fprintf (stderr, "%s: a window of the editor stayed after it closed\n", host);
             return 1;
         }
 
@@ -145,7 +139,7 @@ int runEditorSession (Vst2Instance& plugin, const EditorSessionOptions& options)
 
     if (errors > 0)
     {
-        std::fprintf (stderr, "vst2host: %d X error(s), the last: %s\n", errors, HostWindow::getLastError().c_str());
+        std::fprintf (stderr, "%s: %d X error(s), the last: %s\n", host, errors, HostWindow::getLastError().c_str());
         return 1;
     }
 

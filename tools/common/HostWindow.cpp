@@ -94,7 +94,7 @@ int recordError (Display* display, XErrorEvent* event)
     lastError = std::string (text) + " (request " + std::to_string ((int) event->request_code) + ", resource 0x"
               + juce::String::toHexString ((juce::int64) event->resourceid).toStdString() + ")";
     numErrors.fetch_add (1);
-    std::fprintf (stderr, "vst2host: X error: %s\n", lastError.c_str());
+    std::fprintf (stderr, "host window: X error: %s\n", lastError.c_str());
     return 0;
 }
 } // namespace
@@ -123,7 +123,7 @@ std::unique_ptr<HostWindow> HostWindow::create (int w, int h, std::string& error
 
     const Window window = XCreateWindow (display, RootWindow (display, screen), x, y, (unsigned) w, (unsigned) h, 0,
                                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-    XStoreName (display, window, "vst2host");
+    XStoreName (display, window, "plug-in host");
     XMapWindow (display, window);
     XSync (display, False);
 
@@ -354,4 +354,9 @@ double differenceBetween (const juce::Image& a, const juce::Image& b)
             differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
 
     return (double) differing / (double) (a.getWidth() * a.getHeight());
+}
+
+double differenceBetween (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
+{
+    return differenceBetween (a.getClippedImage (region), b.getClippedImage (region));
 }
