@@ -1,6 +1,9 @@
 // Draws every image of the user interface and writes it as a PNG file into
 // the given folder. The output depends only on this code and the font files,
-// so running it again reproduces the committed images byte for byte.
+// so running it again reproduces the committed images byte for byte. After a
+// change to the drawing, regenerate them with
+//     build/tools/artwork/quorlin_artwork editor/artwork/png
+// (a test fails while the committed images and this tool's output differ).
 
 #include "ArtworkCatalogue.h"
 
