@@ -8,6 +8,7 @@
 #include "HostString.h"
 
 #include "EditorSession.h"
+#include "HostOptions.h"
 #include "HostWindow.h"
 #include "TestSignal.h"
 #include "WavFile.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,26 +27,24 @@ namespace
 constexpr AAX_CTypeID chunkTypes[] = { aaxFourCharCode ('e', 'l', 'c', 'k'), aaxFourCharCode ('j', 'u', 'c', 'e') };
 constexpr const char* chunkNames[] = { "elck", "juce" };
 
-struct Options
-{
-    std::string pluginPath;
-    std::string inputPath;
-    std::string signal = "mix";
-    std::string outputPath = "quorlin-aax-out.wav";
-    std::string saveStatePrefix, loadStatePrefix;
-    double seconds = 5.0;
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    std::string stems;
-    bool describeOnly = false;
-    bool listOnly = false;
-    bool bypass = false;
-    bool play = false;
-    double tempo = 120.0;
-    std::vector<std::pair<std::string, double>> parameters;
+constexpr const char* toolName = "aaxhost";
 
-    bool editor = false;
-    EditorSessionOptions editorOptions;
+// The shared range check on --block keeps each call within what the protocol allows.
+static_assert (maxHostBlockSize <= AAX_maxBufferLength);
+
+struct Options : HostOptions
+{
+    Options()
+    {
+        outputPath = "quorlin-aax-out.wav";
+        hasEditorMode = true;
+    }
+
+    std::string stems;
+    std::string saveStatePrefix, loadStatePrefix;
+    bool describeOnly = false;
+    bool bypass = false;
+    std::vector<std::pair<std::string, double>> parametersById;   // --param ID=V
 };
 
 // The editor as an AAX host on Linux shows it: the editor object from the
@@ -100,18 +98,16 @@ private:
 
 void printUsage()
 {
-    std::printf ("usage: aaxhost PLUGIN.so [options]\n"
-                 "  --in FILE.wav         render this file (16/24/32-bit PCM or 32-bit float)\n"
-                 "  --signal NAME         render a built-in signal instead: %s\n"
-                 "  --seconds S           length of the built-in signal (default 5)\n"
-                 "  --rate HZ             sample rate of the built-in signal (default 48000)\n"
-                 "  --block N             frames per call of the processing procedure (default 512)\n"
+    constexpr int width = 22;
+
+    std::printf ("usage: aaxhost PLUGIN.so [options]\n");
+    printInputUsage (width);
+    std::printf ("  --block N             frames per call of the processing procedure (default 512)\n"
                  "  --stems IN:OUT        mono or stereo each (default: as the input, stereo at most)\n"
                  "  --param ID=V          set parameter ID (its index, or MasterBypassID) to V (repeatable)\n"
-                 "  --bypass              master bypass on\n"
-                 "  --tempo BPM           host tempo (default 120)\n"
-                 "  --play                transport playing from position 0\n"
-                 "  --save-state PREFIX   write the chunks to PREFIX.elck and PREFIX.juce after rendering\n"
+                 "  --bypass              master bypass on\n");
+    printTransportUsage (width, false);
+    std::printf ("  --save-state PREFIX   write the chunks to PREFIX.elck and PREFIX.juce after rendering\n"
                  "  --load-state PREFIX   restore the chunks from PREFIX.elck and PREFIX.juce before rendering\n"
                  "  --describe            print the registered description and exit\n"
                  "  --list                print the parameters and exit\n"
@@ -120,101 +116,58 @@ void printUsage()
                  "  --editor S            attach the editor to a window of the host's for S seconds;\n"
                  "                        --param values are set once it shows\n"
                  "  --screenshot F.png    write the window's contents before the editor is detached\n"
-                 "  --reopen N            detach, release and reattach a new editor object N more times\n",
-                 getTestSignalNames());
+                 "  --reopen N            detach, release and reattach a new editor object N more times\n");
 }
 
 bool parseArguments (int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
+    HostArguments arguments (toolName, argc, argv);
+
+    while (arguments.next())
     {
-        const std::string arg = argv[i];
+        const std::string& arg = arguments.current();
+        std::string value;
 
-        if (arg == "-h" || arg == "--help")
-            return false;
-
-        if (arg == "--describe")  { options.describeOnly = true; continue; }
-        if (arg == "--list")      { options.listOnly = true; continue; }
-        if (arg == "--bypass")    { options.bypass = true; continue; }
-        if (arg == "--play")      { options.play = true; continue; }
-
-        if (arg[0] != '-')
+        if (arg == "--describe")
         {
-            if (! options.pluginPath.empty())
-            {
-                std::fprintf (stderr, "aaxhost: more than one plug-in given\n");
+            options.describeOnly = true;
+        }
+        else if (arg == "--bypass")
+        {
+            options.bypass = true;
+        }
+        else if (arg == "--stems" || arg == "--save-state" || arg == "--load-state")
+        {
+            if (! arguments.takeValue (value))
                 return false;
-            }
 
-            options.pluginPath = arg;
-            continue;
+            if (arg == "--stems")
+                options.stems = value;
+            else if (arg == "--save-state")
+                options.saveStatePrefix = value;
+            else
+                options.loadStatePrefix = value;
         }
-
-        if (i + 1 >= argc)
+        else if (arg == "--param")   // by the parameter's ID, not its index
         {
-            std::fprintf (stderr, "aaxhost: %s needs a value, or is unknown\n", arg.c_str());
-            return false;
-        }
+            if (! arguments.takeValue (value))
+                return false;
 
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        bool numberOk = true;
-        auto number = [&] { const double x = std::strtod (value.c_str(), &end); numberOk = *end == '\0'; return x; };
-
-        if (arg == "--in")                       options.inputPath = value;
-        else if (arg == "--signal")              options.signal = value;
-        else if (arg == "-o" || arg == "--out")  options.outputPath = value;
-        else if (arg == "--stems")               options.stems = value;
-        else if (arg == "--save-state")          options.saveStatePrefix = value;
-        else if (arg == "--load-state")          options.loadStatePrefix = value;
-        else if (arg == "--seconds")             options.seconds = number();
-        else if (arg == "--rate")                options.sampleRate = number();
-        else if (arg == "--tempo")               options.tempo = number();
-        else if (arg == "--block")               options.blockSize = (int) number();
-        else if (arg == "--screenshot")          options.editorOptions.screenshotPath = value;
-        else if (arg == "--reopen")              options.editorOptions.reopenings = (int) number();
-        else if (arg == "--editor")
-        {
-            options.editor = true;
-            options.editorOptions.seconds = number();
-        }
-        else if (arg == "--param")
-        {
             const auto equals = value.find ('=');
-            const double parameterValue = equals == std::string::npos ? 0.0 : std::strtod (value.c_str() + equals + 1, &end);
-            numberOk = equals != std::string::npos && equals > 0 && *end == '\0';
-            options.parameters.emplace_back (value.substr (0, equals), parameterValue);
-        }
-        else
-        {
-            std::fprintf (stderr, "aaxhost: unknown argument %s\n", arg.c_str());
-            return false;
-        }
+            double parameterValue = 0.0;
 
-        if (! numberOk)
+            if (equals == std::string::npos || equals == 0 || ! parseNumber (value.substr (equals + 1), parameterValue))
+                return arguments.badValue (value);
+
+            options.parametersById.emplace_back (value.substr (0, equals), parameterValue);
+        }
+        else if (! readHostArgument (arguments, options))
         {
-            std::fprintf (stderr, "aaxhost: bad value for %s: %s\n", arg.c_str(), value.c_str());
             return false;
         }
     }
 
-    if (options.pluginPath.empty())
-    {
-        std::fprintf (stderr, "aaxhost: no plug-in given\n");
-        return false;
-    }
-
-    if (options.blockSize < 1 || options.blockSize > AAX_maxBufferLength
-        || ! (options.sampleRate >= 1000.0 && options.sampleRate <= 768000.0) || ! (options.seconds >= 0.0 && options.seconds <= 3600.0)
-        || ! (options.tempo > 0.0 && options.tempo <= 999.0)
-        || ! (options.editorOptions.seconds >= 0.0 && options.editorOptions.seconds <= 3600.0)
-        || options.editorOptions.reopenings < 0 || options.editorOptions.reopenings > 100000)
-    {
-        std::fprintf (stderr, "aaxhost: block size, sample rate, tempo, length or reopenings out of range\n");
-        return false;
-    }
-
-    return true;
+    return checkHostOptions (toolName, options);
 }
 
 bool parseStem (const std::string& text, acfSInt32& stem)
@@ -299,10 +252,7 @@ int render (AaxInstance& instance, const AudioData& input, const Options& option
     std::string error;
 
     if (! writeWavFile (options.outputPath, output, error))
-    {
-        std::fprintf (stderr, "aaxhost: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     std::printf ("Wrote %s\n", options.outputPath.c_str());
     return 0;
@@ -321,7 +271,7 @@ bool saveState (AaxInstance& instance, const std::string& prefix)
 
         if (result != AAXResult::success || ! writeFile (path, record))
         {
-            std::fprintf (stderr, "aaxhost: cannot save '%s' (%d) to %s\n", chunkNames[k], (int) result, path.c_str());
+            std::fprintf (stderr, "%s: cannot save '%s' (%d) to %s\n", toolName, chunkNames[k], (int) result, path.c_str());
             saved = false;
         }
         else
@@ -348,10 +298,7 @@ int main (int argc, char** argv)
     auto library = AaxLibrary::open (options.pluginPath, error);
 
     if (library == nullptr)
-    {
-        std::fprintf (stderr, "aaxhost: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     acfUInt64 sdkVersion = 0;
     library->getSDKVersion (&sdkVersion);
@@ -364,10 +311,7 @@ int main (int argc, char** argv)
         auto plugin = AaxPlugin::registerWith (*library, error);
 
         if (plugin == nullptr)
-        {
-            std::fprintf (stderr, "aaxhost: %s\n", error.c_str());
-            return 1;
-        }
+            return reportError (toolName, error);
 
         std::printf ("%s", plugin->describe().c_str());
 
@@ -379,7 +323,7 @@ int main (int argc, char** argv)
         if (! options.inputPath.empty() ? ! readWavFile (options.inputPath, input, error)
                                         : ! makeTestSignal (options.signal, options.sampleRate, options.seconds, input))
         {
-            std::fprintf (stderr, "aaxhost: %s\n", options.inputPath.empty() ? "unknown signal" : error.c_str());
+            std::fprintf (stderr, "%s: %s\n", toolName, options.inputPath.empty() ? "unknown signal" : error.c_str());
             return 2;
         }
 
@@ -393,7 +337,7 @@ int main (int argc, char** argv)
             if (colon == std::string::npos || ! parseStem (options.stems.substr (0, colon), inputStem)
                 || ! parseStem (options.stems.substr (colon + 1), outputStem))
             {
-                std::fprintf (stderr, "aaxhost: --stems wants IN:OUT, each mono or stereo\n");
+                std::fprintf (stderr, "%s: --stems wants IN:OUT, each mono or stereo\n", toolName);
                 return 2;
             }
         }
@@ -401,10 +345,7 @@ int main (int argc, char** argv)
         auto instance = AaxInstance::create (*plugin, inputStem, outputStem, input.sampleRate, error);
 
         if (instance == nullptr)
-        {
-            std::fprintf (stderr, "aaxhost: %s\n", error.c_str());
-            return 1;
-        }
+            return reportError (toolName, error);
 
         std::printf ("Instance: stems 0x%08x -> 0x%08x at %.0f Hz, %d objects alive\n", (unsigned) inputStem,
                      (unsigned) outputStem, input.sampleRate, (int) library->canUnloadNow());
@@ -424,7 +365,7 @@ int main (int argc, char** argv)
 
                 if (! readFile (path, record))
                 {
-                    std::fprintf (stderr, "aaxhost: cannot read %s\n", path.c_str());
+                    std::fprintf (stderr, "%s: cannot read %s\n", toolName, path.c_str());
                     return 1;
                 }
 
@@ -433,13 +374,13 @@ int main (int argc, char** argv)
             }
         }
 
-        for (const auto& [id, value] : options.parameters)
+        for (const auto& [id, value] : options.parametersById)
         {
             double unused = 0.0;
 
             if (instance->effect().GetParameterNormalizedValue (id.c_str(), &unused) != AAXResult::success)
             {
-                std::fprintf (stderr, "aaxhost: no parameter %s\n", id.c_str());
+                std::fprintf (stderr, "%s: no parameter %s\n", toolName, id.c_str());
                 return 2;
             }
 
@@ -452,8 +393,8 @@ int main (int argc, char** argv)
 
         if (options.editor)
         {
-            AaxEditorSessionPlugin editor (*instance, options.parameters);
-            options.editorOptions.hostName = "aaxhost";
+            AaxEditorSessionPlugin editor (*instance, options.parametersById);
+            options.editorOptions.hostName = toolName;
             options.editorOptions.idle = false;
             status = runEditorSession (editor, options.editorOptions);
             printParameters (*instance);

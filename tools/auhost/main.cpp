@@ -4,158 +4,72 @@
 
 #include "AuHost.h"
 #include "FourCharCodeText.h"
+#include "HostOptions.h"
 #include "HostRun.h"
-#include "TestSignal.h"
 #include "WavFile.h"
 
 #include "formats/audiounit/platform/CoreFoundation.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-struct Options
+constexpr const char* toolName = "auhost";
+
+struct Options : HostOptions
 {
-    std::string pluginPath;
+    Options()
+    {
+        outputPath = "quorlin-au-out.wav";
+        takesLoop = true;
+    }
+
     AuEntry entry = AuEntry::factory;
-    std::string inputPath;
-    std::string signal = "mix";
-    std::string outputPath = "quorlin-au-out.wav";
-    double seconds = 5.0;
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    bool listOnly = false;
-    bool play = false;
-    double tempo = 120.0;
-    double loopStart = 0.0, loopEnd = 0.0;
-    std::vector<std::pair<int, float>> parameters;
 };
 
 void printUsage()
 {
-    std::printf ("usage: auhost PLUGIN.so [options]\n"
-                 "  --entry KIND        open through the 'factory' (default) or the 'component' entry\n"
-                 "  --in FILE.wav       render this file (16/24/32-bit PCM or 32-bit float)\n"
-                 "  --signal NAME       render a built-in signal instead: %s\n"
-                 "  --seconds S         length of the built-in signal (default 5)\n"
-                 "  --rate HZ           sample rate of the built-in signal (default 48000)\n"
-                 "  --block N           frames per render, the maximum frames per slice (default 512)\n"
-                 "  --param I=V         set parameter I to the value V, 0..1 (repeatable)\n"
-                 "  --tempo BPM         host tempo (default 120)\n"
-                 "  --play              transport playing from position 0\n"
-                 "  --loop A:B          loop between quarter notes A and B while playing\n"
-                 "  --list              print the plug-in's parameters and exit\n"
-                 "  -o, --out FILE.wav  output file (default quorlin-au-out.wav)\n",
-                 getTestSignalNames());
-}
+    constexpr int width = 20;
 
-bool parseNumber (const char* text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod (text, &end);
-    return end != text && *end == '\0';
+    std::printf ("usage: auhost PLUGIN.so [options]\n"
+                 "  --entry KIND        open through the 'factory' (default) or the 'component' entry\n");
+    printInputUsage (width);
+    std::printf ("  --block N           frames per render, the maximum frames per slice (default 512)\n"
+                 "  --param I=V         set parameter I to the value V, 0..1 (repeatable)\n");
+    printTransportUsage (width, true);
+    std::printf ("  --list              print the plug-in's parameters and exit\n"
+                 "  -o, --out FILE.wav  output file (default quorlin-au-out.wav)\n");
 }
 
 bool parseArguments (int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
+    HostArguments arguments (toolName, argc, argv);
+
+    while (arguments.next())
     {
-        const std::string arg = argv[i];
-
-        if (arg == "-h" || arg == "--help")  return false;
-        if (arg == "--list")                 { options.listOnly = true; continue; }
-        if (arg == "--play")                 { options.play = true; continue; }
-
-        if (arg[0] != '-')
+        if (arguments.current() == "--entry")
         {
-            if (! options.pluginPath.empty())
-            {
-                std::fprintf (stderr, "auhost: more than one plug-in given\n");
+            std::string value;
+
+            if (! arguments.takeValue (value))
                 return false;
-            }
 
-            options.pluginPath = arg;
-            continue;
-        }
+            if (value != "factory" && value != "component")
+                return arguments.badValue (value);
 
-        if (i + 1 >= argc)
-        {
-            std::fprintf (stderr, "auhost: %s needs a value\n", arg.c_str());
-            return false;
-        }
-
-        const std::string value = argv[++i];
-        double number = 0.0;
-        bool good = true;
-
-        if (arg == "--entry")
-        {
-            good = value == "factory" || value == "component";
             options.entry = value == "component" ? AuEntry::component : AuEntry::factory;
         }
-        else if (arg == "--in")                     options.inputPath = value;
-        else if (arg == "--signal")                 options.signal = value;
-        else if (arg == "-o" || arg == "--out")     options.outputPath = value;
-        else if (arg == "--seconds")                good = parseNumber (value.c_str(), options.seconds);
-        else if (arg == "--rate")                   good = parseNumber (value.c_str(), options.sampleRate);
-        else if (arg == "--tempo")                  good = parseNumber (value.c_str(), options.tempo);
-        else if (arg == "--block")
+        else if (! readHostArgument (arguments, options))
         {
-            good = parseNumber (value.c_str(), number) && number == std::floor (number);
-            options.blockSize = good ? (int) std::clamp (number, -1.0, 1.0e6) : 0;
-        }
-        else if (arg == "--loop" || arg == "--param")
-        {
-            const auto split = value.find (arg == "--loop" ? ':' : '=');
-            double first = 0.0, second = 0.0;
-            good = split != std::string::npos && parseNumber (value.substr (0, split).c_str(), first)
-                && parseNumber (value.substr (split + 1).c_str(), second);
-
-            if (good && arg == "--loop")
-            {
-                options.loopStart = first;
-                options.loopEnd = second;
-            }
-            else if (good)
-            {
-                good = first == std::floor (first) && first >= 0.0 && first < 1.0e6;
-                options.parameters.emplace_back ((int) first, (float) second);
-            }
-        }
-        else
-        {
-            std::fprintf (stderr, "auhost: unknown argument %s\n", arg.c_str());
-            return false;
-        }
-
-        if (! good)
-        {
-            std::fprintf (stderr, "auhost: bad value for %s: %s\n", arg.c_str(), value.c_str());
             return false;
         }
     }
 
-    if (options.pluginPath.empty())
-    {
-        std::fprintf (stderr, "auhost: no plug-in given\n");
-        return false;
-    }
-
-    if (options.blockSize < 1 || options.blockSize > 65536 || ! (options.sampleRate >= 1000.0 && options.sampleRate <= 768000.0)
-        || ! (options.seconds >= 0.0 && options.seconds <= 3600.0) || ! (options.tempo > 0.0 && options.tempo < 1000.0))
-    {
-        std::fprintf (stderr, "auhost: block size, sample rate, length or tempo out of range\n");
-        return false;
-    }
-
-    return true;
+    return checkHostOptions (toolName, options);
 }
 
 std::string textOf (CFStringRef string)
@@ -259,19 +173,14 @@ int main (int argc, char** argv)
     AudioData input;
     std::string error;
 
-    if (const int status = loadHostInput ("auhost", options.inputPath, options.signal, options.sampleRate,
-                                          options.seconds, input);
-        status != 0)
+    if (const int status = loadHostInput (toolName, options, input); status != 0)
         return status;
 
     auto library = AuLibrary::open (options.pluginPath, error);
     std::unique_ptr<AuInstance> unit = library != nullptr ? AuInstance::open (*library, options.entry, error) : nullptr;
 
     if (unit == nullptr)
-    {
-        std::fprintf (stderr, "auhost: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     const auto description = getRegisteredDescription();
     std::printf ("Plug-in: %s, opened through the %s entry as '%s' '%s' '%s'\n", options.pluginPath.c_str(),
@@ -286,7 +195,7 @@ int main (int argc, char** argv)
     {
         if (const auto status = unit->setParameter ((AudioUnitParameterID) index, kAudioUnitScope_Global, 0, value); status != noErr)
         {
-            std::fprintf (stderr, "auhost: parameter %d refused with status %d\n", index, (int) status);
+            std::fprintf (stderr, "%s: parameter %d refused with status %d\n", toolName, index, (int) status);
             return 2;
         }
     }
@@ -304,7 +213,7 @@ int main (int argc, char** argv)
 
     if (const auto status = unit->prepare (input.sampleRate, (UInt32) options.blockSize); status != noErr)
     {
-        std::fprintf (stderr, "auhost: the unit could not be set up and initialised: status %d\n", (int) status);
+        std::fprintf (stderr, "%s: the unit could not be set up and initialised: status %d\n", toolName, (int) status);
         return 1;
     }
 
@@ -327,20 +236,20 @@ int main (int argc, char** argv)
 
         if (const auto status = unit->renderBlock (ins, 2, outs, 2, (UInt32) n); status != noErr)
         {
-            std::fprintf (stderr, "auhost: render failed at frame %d with status %d\n", start, (int) status);
+            std::fprintf (stderr, "%s: render failed at frame %d with status %d\n", toolName, start, (int) status);
             return 1;
         }
     }
 
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-    printRenderReport (options.inputPath, options.signal, input, output, options.blockSize, elapsed);
+    printRenderReport (options, input, output, elapsed);
 
     // The state a host stores with its project, given to a second instance.
     CFPropertyListRef classInfo = nullptr;
 
     if (const auto status = unit->saveClassInfo (classInfo); status != noErr)
     {
-        std::fprintf (stderr, "auhost: saving the class info failed with status %d\n", (int) status);
+        std::fprintf (stderr, "%s: saving the class info failed with status %d\n", toolName, (int) status);
         return 1;
     }
 
@@ -352,7 +261,7 @@ int main (int argc, char** argv)
 
     if (restored != noErr)
     {
-        std::fprintf (stderr, "auhost: restoring the class info into a second instance failed: %s (status %d)\n",
+        std::fprintf (stderr, "%s: restoring the class info into a second instance failed: %s (status %d)\n", toolName,
                       error.c_str(), (int) restored);
         return 1;
     }
@@ -375,10 +284,7 @@ int main (int argc, char** argv)
     unit->close();
 
     if (! writeWavFile (options.outputPath, output, error))
-    {
-        std::fprintf (stderr, "auhost: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     std::printf ("Wrote %s\n", options.outputPath.c_str());
     return matching == (int) ids.size() ? 0 : 1;

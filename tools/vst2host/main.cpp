@@ -3,18 +3,15 @@
 
 #include "EditorSession.h"
 #include "FourCharCodeText.h"
+#include "HostOptions.h"
 #include "HostRun.h"
 #include "HostWindow.h"
-#include "TestSignal.h"
 #include "Vst2Host.h"
 #include "WavFile.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,39 +58,30 @@ private:
     std::vector<std::pair<int, float>> parameters;
 };
 
-struct Options
-{
-    std::string pluginPath;
-    std::string inputPath;
-    std::string signal = "mix";
-    std::string outputPath = "quorlin-out.wav";
-    double seconds = 5.0;
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    bool listOnly = false;
-    bool offline = false;
-    bool play = false;
-    double tempo = 120.0;
-    double loopStart = 0.0, loopEnd = 0.0;
-    std::vector<std::pair<int, float>> parameters;
+constexpr const char* toolName = "vst2host";
 
-    bool editor = false;
-    EditorSessionOptions editorOptions;
+struct Options : HostOptions
+{
+    Options()
+    {
+        outputPath = "quorlin-out.wav";
+        takesLoop = true;
+        hasEditorMode = true;
+    }
+
+    bool offline = false;
 };
 
 void printUsage()
 {
-    std::printf ("usage: vst2host PLUGIN.so [options]\n"
-                 "  --in FILE.wav       render this file (16/24/32-bit PCM or 32-bit float)\n"
-                 "  --signal NAME       render a built-in signal instead: %s\n"
-                 "  --seconds S         length of the built-in signal (default 5)\n"
-                 "  --rate HZ           sample rate of the built-in signal (default 48000)\n"
-                 "  --block N           block size (default 512)\n"
-                 "  --param I=V         set parameter I to the normalised value V (repeatable)\n"
-                 "  --tempo BPM         host tempo (default 120)\n"
-                 "  --play              transport playing from position 0\n"
-                 "  --loop A:B          loop between quarter notes A and B while playing\n"
-                 "  --offline           report offline processing to the plug-in\n"
+    constexpr int width = 20;
+
+    std::printf ("usage: vst2host PLUGIN.so [options]\n");
+    printInputUsage (width);
+    std::printf ("  --block N           block size (default 512)\n"
+                 "  --param I=V         set parameter I to the normalised value V (repeatable)\n");
+    printTransportUsage (width, true);
+    std::printf ("  --offline           report offline processing to the plug-in\n"
                  "  --list              print the plug-in's parameters and exit\n"
                  "  -o, --out FILE.wav  output file (default quorlin-out.wav)\n"
                  "editor mode (needs an X display; renders no audio):\n"
@@ -102,116 +90,48 @@ void printUsage()
                  "  --screenshot F.png  write the window's contents before the editor closes\n"
                  "  --reopen N          close and reopen the editor N more times\n"
                  "  --no-idle           never call idle (the plug-in keeps its editor alive itself)\n"
-                 "  --click X,Y         click at X,Y in the editor once it shows (repeatable)\n",
-                 getTestSignalNames());
+                 "  --click X,Y         click at X,Y in the editor once it shows (repeatable)\n");
 }
 
 bool parseArguments (int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
+    HostArguments arguments (toolName, argc, argv);
+
+    while (arguments.next())
     {
-        const std::string arg = argv[i];
-        auto next = [&] () -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const std::string& arg = arguments.current();
 
-        if (arg == "-h" || arg == "--help")
-            return false;
-
-        if (arg == "--list")        { options.listOnly = true; continue; }
-        if (arg == "--offline")     { options.offline = true; continue; }
-        if (arg == "--play")        { options.play = true; continue; }
-        if (arg == "--no-idle")     { options.editorOptions.idle = false; continue; }
-
-        const char* value = nullptr;
-
-        if (arg == "--in" || arg == "--signal" || arg == "--seconds" || arg == "--rate" || arg == "--block"
-            || arg == "--param" || arg == "--tempo" || arg == "--loop" || arg == "-o" || arg == "--out"
-            || arg == "--editor" || arg == "--screenshot" || arg == "--reopen" || arg == "--click")
+        if (arg == "--offline")
         {
-            value = next();
-            if (value == nullptr)
-            {
-                std::fprintf (stderr, "vst2host: %s needs a value\n", arg.c_str());
-                return false;
-            }
+            options.offline = true;
         }
-        else if (options.pluginPath.empty() && arg[0] != '-')
+        else if (arg == "--no-idle")
         {
-            options.pluginPath = arg;
-            continue;
-        }
-        else
-        {
-            std::fprintf (stderr, "vst2host: unknown argument %s\n", arg.c_str());
-            return false;
-        }
-
-        char* end = nullptr;
-
-        if (arg == "--in")                       options.inputPath = value;
-        else if (arg == "--signal")              options.signal = value;
-        else if (arg == "-o" || arg == "--out")  options.outputPath = value;
-        else if (arg == "--seconds")             options.seconds = std::strtod (value, &end);
-        else if (arg == "--rate")                options.sampleRate = std::strtod (value, &end);
-        else if (arg == "--tempo")               options.tempo = std::strtod (value, &end);
-        else if (arg == "--block")               options.blockSize = (int) std::strtol (value, &end, 10);
-        else if (arg == "--screenshot")          options.editorOptions.screenshotPath = value;
-        else if (arg == "--reopen")              options.editorOptions.reopenings = (int) std::strtol (value, &end, 10);
-        else if (arg == "--editor")
-        {
-            options.editor = true;
-            options.editorOptions.seconds = std::strtod (value, &end);
+            options.editorOptions.idle = false;
         }
         else if (arg == "--click")
         {
-            const int x = (int) std::strtol (value, &end, 10);
-            if (*end != ',')
-                end = nullptr;
-            else
-                options.editorOptions.clicks.emplace_back (x, (int) std::strtol (end + 1, &end, 10));
-        }
-        else if (arg == "--loop")
-        {
-            options.loopStart = std::strtod (value, &end);
-            if (*end != ':')
-                end = nullptr;
-            else
-                options.loopEnd = std::strtod (end + 1, &end);
-        }
-        else if (arg == "--param")
-        {
-            const int index = (int) std::strtol (value, &end, 10);
-            if (*end != '=')
-                end = nullptr;
-            else
-                options.parameters.emplace_back (index, std::strtof (end + 1, &end));
-        }
+            std::string value;
 
-        if (end != nullptr && *end != '\0')
-            end = nullptr;
+            if (! arguments.takeValue (value))
+                return false;
 
-        if (end == nullptr && arg != "--in" && arg != "--signal" && arg != "-o" && arg != "--out" && arg != "--screenshot")
+            const auto comma = value.find (',');
+            int x = 0, y = 0;
+
+            if (comma == std::string::npos || ! parseWholeNumber (value.substr (0, comma), x)
+                || ! parseWholeNumber (value.substr (comma + 1), y))
+                return arguments.badValue (value);
+
+            options.editorOptions.clicks.emplace_back (x, y);
+        }
+        else if (! readHostArgument (arguments, options))
         {
-            std::fprintf (stderr, "vst2host: bad value for %s: %s\n", arg.c_str(), value);
             return false;
         }
     }
 
-    if (options.pluginPath.empty())
-    {
-        std::fprintf (stderr, "vst2host: no plug-in given\n");
-        return false;
-    }
-
-    if (options.blockSize < 1 || options.blockSize > 65536 || ! (options.sampleRate >= 1000.0 && options.sampleRate <= 768000.0)
-        || ! (options.seconds >= 0.0 && options.seconds <= 3600.0)
-        || ! (options.editorOptions.seconds >= 0.0 && options.editorOptions.seconds <= 3600.0)
-        || options.editorOptions.reopenings < 0 || options.editorOptions.reopenings > 100000)
-    {
-        std::fprintf (stderr, "vst2host: block size, sample rate, length or reopenings out of range\n");
-        return false;
-    }
-
-    return true;
+    return checkHostOptions (toolName, options);
 }
 } // namespace
 
@@ -227,24 +147,16 @@ int main (int argc, char** argv)
     AudioData input;
     std::string error;
 
-    if (const int status = loadHostInput ("vst2host", options.inputPath, options.signal, options.sampleRate,
-                                          options.seconds, input);
-        status != 0)
+    if (const int status = loadHostInput (toolName, options, input); status != 0)
         return status;
 
     auto library = Vst2Library::open (options.pluginPath, error);
     if (library == nullptr)
-    {
-        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     auto plugin = Vst2Instance::create (*library, error);
     if (plugin == nullptr)
-    {
-        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     AEffect* effect = plugin->getEffect();
     plugin->processLevel = options.offline ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
@@ -267,7 +179,7 @@ int main (int argc, char** argv)
     {
         if (index < 0 || index >= effect->numParams)
         {
-            std::fprintf (stderr, "vst2host: no parameter %d (the plug-in has %d)\n", index, effect->numParams);
+            std::fprintf (stderr, "%s: no parameter %d (the plug-in has %d)\n", toolName, index, effect->numParams);
             return 2;
         }
 
@@ -287,7 +199,7 @@ int main (int argc, char** argv)
     if (options.editor)
     {
         Vst2EditorSessionPlugin editor (*plugin, options.parameters);
-        options.editorOptions.hostName = "vst2host";
+        options.editorOptions.hostName = toolName;
         return runEditorSession (editor, options.editorOptions);
     }
 
@@ -327,13 +239,10 @@ int main (int argc, char** argv)
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     plugin->stop();
 
-    printRenderReport (options.inputPath, options.signal, input, output, options.blockSize, elapsed);
+    printRenderReport (options, input, output, elapsed);
 
     if (! writeWavFile (options.outputPath, output, error))
-    {
-        std::fprintf (stderr, "vst2host: %s\n", error.c_str());
-        return 1;
-    }
+        return reportError (toolName, error);
 
     std::printf ("Wrote %s\n", options.outputPath.c_str());
     return 0;
