@@ -1,7 +1,7 @@
 // Any bytes as a preset name, as a project file could restore it: the file
 // it leads to is accepted only when it lies inside the preset folder, and
-// every name that is valid text, stays inside and does not start with "/"
-// is accepted.
+// every name that is valid text, never steps outside and does not start
+// with "/" is accepted.
 
 #include "FuzzSupport.h"
 
@@ -60,13 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto relative = path.lexically_relative (folder.toStdString());
     const bool inside = ! relative.empty() && *relative.begin() != ".." && relative != ".";
 
-    if (accepted && ! (inside && file.getFullPathName() == juce::String (path.string())))
+    // A name that steps out of the folder is refused even when it comes back
+    // in ("../presets/x"): no step of it may leave.
+    int depth = 0;
+    bool neverLeaves = true;
+
+    for (const auto& part : std::filesystem::path (name.toStdString() + ".atp"))
+    {
+        if (part == "..")
+            neverLeaves = neverLeaves && --depth >= 0;
+        else if (! part.empty() && part != ".")
+            ++depth;
+    }
+
+    if (accepted && ! (inside && neverLeaves && file.getFullPathName() == juce::String (path.string())))
         std::abort();
 
     // Broken UTF-8 is refused whatever it spells.
     const bool validText = isStrictUtf8 (name.toStdString());
 
-    if (! accepted && inside && validText && ! name.startsWithChar ('/'))
+    if (! accepted && inside && neverLeaves && validText && ! name.startsWithChar ('/'))
         std::abort();
 
     return 0;

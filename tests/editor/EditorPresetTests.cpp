@@ -264,7 +264,10 @@ TEST_F (EditorPresets, PresetNamesNeverLeaveThePresetFolder)
         ASSERT_TRUE (author.savePresetFile (bait).wasOk());
     }
 
-    for (const juce::String name : { "../Bait", "sub/../../Bait", "/tmp/Bait", "./../Bait", "../../../../../../../../tmp/Bait" })
+    // Stepping out and back in is refused too: the name must never leave.
+    for (const auto& name : juce::StringArray { "../Bait", "sub/../../Bait", "/tmp/Bait", "./../Bait",
+                                                "../../../../../../../../tmp/Bait",
+                                                "../" + presetFolder().getFileName() + "/Bait" })
     {
         platform.boxes.clear();
         processor->editorState.presetName.set (name);
