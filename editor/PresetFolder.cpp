@@ -16,7 +16,7 @@ juce::Result fileFor (const juce::String& folder, const juce::String& name, juce
     // passes the framework's check but decodes to "/", which the file system
     // would not see as one: only text that re-encodes to its own bytes passes.
     if (! juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max())
-        || juce::String (name.toUTF32()) .toStdString() != name.toStdString())
+        || juce::String (name.toUTF32()).toStdString() != name.toStdString())
         return juce::Result::fail ("The preset name is not valid text. Please choose another name.");
 
     if (name.startsWithChar ('/'))
