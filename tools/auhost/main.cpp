@@ -205,11 +205,7 @@ int main (int argc, char** argv)
     if (options.listOnly)
         return 0;
 
-    unit->transport.playing = options.play;
-    unit->transport.tempo = options.tempo;
-    unit->transport.looping = options.loopEnd > options.loopStart;
-    unit->transport.loopStart = options.loopStart;
-    unit->transport.loopEnd = options.loopEnd;
+    applyTransportOptions (options, unit->transport);
 
     if (const auto status = unit->prepare (input.sampleRate, (UInt32) options.blockSize); status != noErr)
     {

@@ -25,6 +25,15 @@ int loadHostInput (const char* tool, const HostOptions& options, AudioData& inpu
     return 2;
 }
 
+void applyTransportOptions (const HostOptions& options, HostTransport& transport)
+{
+    transport.playing = options.play;
+    transport.tempo = options.tempo;
+    transport.looping = options.loopEnd > options.loopStart;
+    transport.loopStart = options.loopStart;
+    transport.loopEnd = options.loopEnd;
+}
+
 void printRenderReport (const HostOptions& options, const AudioData& input, const AudioData& output,
                         double elapsedSeconds)
 {

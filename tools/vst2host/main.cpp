@@ -160,11 +160,7 @@ int main (int argc, char** argv)
 
     AEffect* effect = plugin->getEffect();
     plugin->processLevel = options.offline ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
-    plugin->transport.playing = options.play;
-    plugin->transport.tempo = options.tempo;
-    plugin->transport.looping = options.loopEnd > options.loopStart;
-    plugin->transport.loopStart = options.loopStart;
-    plugin->transport.loopEnd = options.loopEnd;
+    applyTransportOptions (options, plugin->transport);
 
     plugin->start (input.sampleRate, options.blockSize);
 
