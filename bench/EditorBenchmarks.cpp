@@ -7,11 +7,9 @@
 #include "editor/controls/HexwynKnob.h"
 #include "editor/controls/ImageButtonW.h"
 #include "editor/controls/WaveformBox.h"
+#include "tests/support/ScopedHome.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -59,22 +57,17 @@ class TemporaryHome
 public:
     TemporaryHome()
     {
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-
-        ::setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
         home.getFile().createDirectory();
     }
 
     ~TemporaryHome()
     {
-        ::setenv ("HOME", previous.c_str(), 1);
         home.getFile().deleteRecursively();
     }
 
 private:
     juce::TemporaryFile home;
-    std::string previous;
+    TestSupport::ScopedHome scopedHome { home.getFile().getFullPathName().toStdString() };
 };
 
 // Construction (with its decoding and layout) and destruction, as a host

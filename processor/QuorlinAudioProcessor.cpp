@@ -327,7 +327,10 @@ void QuorlinAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 
     if (! editorState.bypassed && buffer.getNumChannels() >= 2)
     {
-        dryBuffer.makeCopyOf (buffer, true);
+        // processBlock has sized the dry copy for this block; only the two
+        // channels the mix reads are kept.
+        dryBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+        dryBuffer.copyFrom (1, 0, buffer, 1, 0, numSamples);
 
         (editorState.page == Page::linked ? linkedEngine : separateEngine).process (buffer);
 
