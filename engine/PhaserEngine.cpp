@@ -91,6 +91,11 @@ const ChainKernels::Set* longChainKernelsFor (PhaserEngine::ChainPath path) noex
 }
 } // namespace
 
+// The kernels read and write every stage their registers hold, past a
+// channel's count up to their own limit: the engine's stage arrays must be
+// that long.
+static_assert (ChainKernels::maxStages == PhaserEngine::maxStages, "the kernels and the engine hold as many stages");
+
 // The values of one piece of a block on their way from the controls to the
 // chains, channels interleaved: channel c of sample i at [i * channels + c].
 struct PhaserEngine::Scratch
