@@ -2,6 +2,8 @@
 
 #include "HostString.h"
 
+#include "FourCharCodeText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,19 +14,6 @@
 namespace
 {
 constexpr double ticksPerQuarterNote = 960000.0;
-
-std::string fourCharText (acfSInt32 code)
-{
-    std::string text;
-
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        const char c = (char) ((code >> shift) & 0xff);
-        text += (c >= 32 && c < 127) ? c : '?';
-    }
-
-    return text;
-}
 
 std::string hex (std::int64_t value, int digits)
 {
@@ -234,7 +223,7 @@ std::string AaxPlugin::describe() const
             for (const auto& [property, value] : proc.properties->properties)
             {
                 const bool code = property == 11 || property == 12 || property == 13 || property == 14;
-                text << " " << property << "=" << (code ? "'" + fourCharText (value) + "'" : hex (value, 8));
+                text << " " << property << "=" << (code ? "'" + fourCharCodeText (value) + "'" : hex (value, 8));
             }
         }
 

@@ -7,14 +7,14 @@
 #include "AaxHost.h"
 #include "HostString.h"
 
+#include "AudioLevels.h"
 #include "EditorSession.h"
 #include "HostOptions.h"
+#include "HostRun.h"
 #include "HostWindow.h"
-#include "TestSignal.h"
 #include "WavFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -206,16 +206,6 @@ void printParameters (AaxInstance& instance)
     }
 }
 
-double peakOf (const AudioData& audio)
-{
-    double peak = 0.0;
-
-    for (const auto& channel : audio.channels)
-        for (float x : channel)
-            peak = std::max (peak, (double) std::abs (x));
-
-    return peak;
-}
 // Renders the input through the instance's processing procedure, in calls of
 // the block size, into the output file; the exit status.
 int render (AaxInstance& instance, const AudioData& input, const Options& options)
@@ -247,7 +237,7 @@ int render (AaxInstance& instance, const AudioData& input, const Options& option
     }
 
     std::printf ("Rendered %d frames in calls of %d: peak %.4f in, %.4f out\n", frames, options.blockSize,
-                 peakOf (input), peakOf (output));
+                 measureLevels (input).peak, measureLevels (output).peak);
 
     std::string error;
 
@@ -320,12 +310,8 @@ int main (int argc, char** argv)
 
         AudioData input;
 
-        if (! options.inputPath.empty() ? ! readWavFile (options.inputPath, input, error)
-                                        : ! makeTestSignal (options.signal, options.sampleRate, options.seconds, input))
-        {
-            std::fprintf (stderr, "%s: %s\n", toolName, options.inputPath.empty() ? "unknown signal" : error.c_str());
-            return 2;
-        }
+        if (const int loaded = loadHostInput (toolName, options, input); loaded != 0)
+            return loaded;
 
         acfSInt32 inputStem = input.getNumChannels() == 1 ? AAXStemFormat::mono : AAXStemFormat::stereo;
         acfSInt32 outputStem = inputStem;

@@ -25,25 +25,6 @@ juce::Colour highlightColourOf (acfSInt32 code)
         default: return juce::Colours::black;
     }
 }
-
-// The processor parameter index an identifier stands for, or -1.
-int parameterIndexOf (AAX_CParamID id)
-{
-    if (id == nullptr || id[0] == '\0' || std::strlen (id) > 9)
-        return -1;
-
-    int index = 0;
-
-    for (const char* digit = id; *digit != '\0'; ++digit)
-    {
-        if (*digit < '0' || *digit > '9')
-            return -1;
-
-        index = index * 10 + (*digit - '0');
-    }
-
-    return index;
-}
 } // namespace
 
 JuceAAX_GUI::JuceAAX_GUI() = default;
@@ -227,7 +208,8 @@ AAX_Result JuceAAX_GUI::SetControlHighlightInfo (AAX_CParamID id, AAX_CBoolean h
             return AAXResult::success;
 
         juce::AudioProcessorEditor::ParameterControlHighlightInfo info;
-        info.parameterIndex = parameterIndexOf (id);
+        auto* wrapper = getProcessorWrapper();
+        info.parameterIndex = wrapper != nullptr ? wrapper->parameterIndexOf (id) : -1;
         info.isHighlighted = highlighted != 0;
         info.suggestedColour = highlightColourOf (colour);
         editor->setControlHighlight (info);

@@ -194,24 +194,30 @@ IACFUnknown* JuceAAX_Processor::Create()
     }
 }
 
-juce::AudioProcessorParameter* JuceAAX_Processor::parameterFor (AAX_CParamID id) const
+int JuceAAX_Processor::parameterIndexOf (AAX_CParamID id) const
 {
     // Only the canonical decimal form: no sign, no leading zero, no blank.
     if (id == nullptr || id[0] == '\0' || (id[0] == '0' && id[1] != '\0'))
-        return nullptr;
+        return -1;
 
-    const auto& parameters = processor->getParameters();
+    const int count = processor->getParameters().size();
     int index = 0;
 
     for (const char* digit = id; *digit != '\0'; ++digit)
     {
-        if (*digit < '0' || *digit > '9' || index >= parameters.size())
-            return nullptr;
+        if (*digit < '0' || *digit > '9' || index >= count)
+            return -1;
 
         index = index * 10 + (*digit - '0');
     }
 
-    return index < parameters.size() ? parameters.getUnchecked (index) : nullptr;
+    return index < count ? index : -1;
+}
+
+juce::AudioProcessorParameter* JuceAAX_Processor::parameterFor (AAX_CParamID id) const
+{
+    const int index = parameterIndexOf (id);
+    return index >= 0 ? processor->getParameters().getUnchecked (index) : nullptr;
 }
 
 //==============================================================================

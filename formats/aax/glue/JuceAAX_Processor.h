@@ -44,6 +44,10 @@ public:
 
     juce::AudioProcessor& getPluginInstance() const noexcept   { return *processor; }
 
+    // The processor parameter an identifier names (its index as decimal
+    // text, nothing else), or -1.
+    int parameterIndexOf (AAX_CParamID id) const;
+
     // Main thread. An editor of the instance runs on the plug-in's message
     // thread and reaches the parameters, and through them the host, from
     // there: they are made and taken apart while it waits (holding the
