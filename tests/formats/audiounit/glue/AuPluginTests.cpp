@@ -580,10 +580,10 @@ TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
 
     // Switching sync off re-applies the rate, and the host hears of it.
     ASSERT_EQ (unit->setParameter (7, kAudioUnitScope_Global, 0, 1.0f), noErr);
-    unit->events.clear();
+    unit->clearEvents();
     ASSERT_EQ (unit->setParameter (7, kAudioUnitScope_Global, 0, 0.0f), noErr);
     std::vector<AudioUnitEvent> valueChanges;
-    for (const auto& event : unit->events)
+    for (const auto& event : unit->getEvents())
         if (event.mEventType == kAudioUnitEvent_ParameterValueChange)
             valueChanges.push_back (event);
 
@@ -594,11 +594,11 @@ TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
 
     // A restored state reports every parameter inside a gesture.
     const Released saved (saveClassInfo (*unit));
-    unit->events.clear();
+    unit->clearEvents();
     ASSERT_EQ (unit->restoreClassInfo (saved.get()), noErr);
 
     int begins = 0, changes = 0, ends = 0;
-    for (const auto& event : unit->events)
+    for (const auto& event : unit->getEvents())
     {
         begins += event.mEventType == kAudioUnitEvent_BeginParameterChangeGesture ? 1 : 0;
         changes += event.mEventType == kAudioUnitEvent_ParameterValueChange ? 1 : 0;
@@ -789,9 +789,9 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
         const Released k (key (c.key));
         CFDictionarySetValue ((CFMutableDictionaryRef) changed.get(), k.get(), c.value);
 
-        unit->events.clear();
+        unit->clearEvents();
         EXPECT_EQ (unit->restoreClassInfo (changed.get()), c.status) << c.what;
-        EXPECT_TRUE (unit->events.empty()) << c.what;
+        EXPECT_TRUE (unit->getEvents().empty()) << c.what;
 
         const Released after (saveClassInfo (*unit));
         EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
