@@ -266,7 +266,8 @@ public:
     // The current preset; its name stays owned by the unit.
     AUPreset GetCurrentPreset() const noexcept                   { return mCurrentPreset; }
 
-    bool IsInitialized() const noexcept                          { return mInitialized.load (std::memory_order_relaxed); }
+    // Acquire: a render that sees the unit initialized sees its buffers too.
+    bool IsInitialized() const noexcept                          { return mInitialized.load (std::memory_order_acquire); }
     bool HasBegunInitializing() const noexcept                   { return mHasBegunInitializing; }
     UInt32 GetMaxFramesPerSlice() const noexcept                 { return mMaxFramesPerSlice.load (std::memory_order_relaxed); }
     UInt8 AudioUnitAPIVersion() const noexcept                   { return mAudioUnitAPIVersion; }
