@@ -82,6 +82,8 @@ void AUBase::CreateElements()
 //==============================================================================
 OSStatus AUBase::DoInitialize()
 {
+    deliverPendingNotifications();
+
     if (IsInitialized())
         return noErr;
 
@@ -102,6 +104,8 @@ OSStatus AUBase::DoInitialize()
 
 void AUBase::DoCleanup()
 {
+    deliverPendingNotifications();
+
     if (IsInitialized())
         Cleanup();
 
@@ -152,6 +156,9 @@ OSStatus AUBase::RemovePropertyValue (AudioUnitPropertyID, AudioUnitScope, Audio
 //==============================================================================
 OSStatus AUBase::AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon)
 {
+    deliverPendingNotifications();
+    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
+
     if (mPropertyListeners.empty() && mPropertyListeners.capacity() < 32)
         mPropertyListeners.reserve (32);
 
@@ -162,6 +169,12 @@ OSStatus AUBase::AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropert
 OSStatus AUBase::RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                          void* inRefCon, bool refConSpecified)
 {
+    deliverPendingNotifications();
+
+    // Taken while another thread calls listeners: once this returns, none
+    // of the removed ones is being called or will be.
+    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
+
     for (auto i = mPropertyListeners.size(); i-- > 0;)
     {
         const auto& listener = mPropertyListeners[i];
@@ -176,6 +189,8 @@ OSStatus AUBase::RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitProp
 
 void AUBase::PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
+    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
+
     // A listener may add or remove listeners: the size is read again after every call.
     for (std::size_t i = 0; i < mPropertyListeners.size(); ++i)
     {
@@ -184,6 +199,12 @@ void AUBase::PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, 
         if (listener.propertyID == inID && listener.listenerProc != nullptr)
             listener.listenerProc (listener.listenerRefCon, GetComponentInstance(), inID, inScope, inElement);
     }
+}
+
+void AUBase::deliverPendingNotifications()
+{
+    if (mLastRenderErrorUnheard.exchange (false, std::memory_order_relaxed))
+        PropertyChanged (kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0);
 }
 
 OSStatus AUBase::AddRenderNotification (AURenderCallback inProc, void* inRefCon)

@@ -11,8 +11,11 @@
 // kAudioUnitErr_InvalidParameter) as an OSStatus; the entries turn it into the
 // returned status (AUEntryStatus.h). DoRender catches everything itself.
 //
-// The base takes no lock: the host serialises property, parameter and
-// lifecycle calls; rendering runs on the audio thread beside them.
+// The base takes no lock but the listeners' own: the host serialises
+// property, parameter and lifecycle calls; rendering runs on the audio
+// thread beside them. Listeners may be added, removed and called from
+// several host threads; the audio thread never calls them (see
+// PropertyChanged).
 
 #include "AUInputElement.h"
 #include "AUScope.h"
@@ -23,6 +26,7 @@
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class AUBase : public ComponentBase
@@ -84,9 +88,10 @@ public:
                                   const void* inData, UInt32 inDataSize);
     virtual OSStatus RemovePropertyValue (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
 
-    // Message thread.
+    // Any host thread.
     virtual OSStatus AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon);
-    // Message thread: every record of the ID and procedure (and reference, when given).
+    // Any host thread: every record of the ID and procedure (and reference,
+    // when given). Once it returns, those listeners are never called again.
     virtual OSStatus RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                              void* inRefCon, bool refConSpecified);
     // Any thread: applied by the next render.
@@ -173,7 +178,10 @@ public:
 
     // Message thread: scopes of the unit's own (4 and up); none by default.
     virtual AUScope* GetScopeExtended (AudioUnitScope) { return nullptr; }
-    // The host's calling thread: tells every listener of the property.
+    // A host thread: tells every listener of the property, in registration
+    // order, under the listeners' lock. Never from the audio thread: a render
+    // error is only flagged there and told at the host's next property,
+    // listener or lifecycle call.
     virtual void PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
     // Message thread: a new element for a scope.
     virtual AUElement* CreateElement (AudioUnitScope scope, AudioUnitElement element);
@@ -291,6 +299,8 @@ private:
     void replaceName (CFStringRef& held, CFStringRef given);
     // Records a render error when none is recorded; audio thread.
     void setLastRenderError (OSStatus error);
+    // A host thread: tells the listeners of what the audio thread flagged.
+    void deliverPendingNotifications();
     void callRenderNotifications (AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                                   UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData);
     OSStatus renderChecked (AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
@@ -312,6 +322,10 @@ private:
     AUPreset mCurrentPreset { -1, nullptr };
     ParameterEventList mParamList;
     std::vector<PropertyListener> mPropertyListeners;
+    // Recursive: a listener may add or remove listeners while it is called.
+    std::recursive_mutex mPropertyListenersLock;
+    // A render error recorded on the audio thread that no listener has heard of yet.
+    std::atomic<bool> mLastRenderErrorUnheard { false };
     bool mBuffersAllocated = false;
     CFStringRef mNickName = nullptr;
     RelaxedRecord<HostCallbackInfo> mHostCallbackInfo;

@@ -55,6 +55,7 @@ bool AUBase::isStreamFormatWritableFor (AudioUnitScope inScope, AudioUnitElement
 OSStatus AUBase::DispatchGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                           UInt32& outDataSize, Boolean& outWritable)
 {
+    deliverPendingNotifications();
     const bool global = inScope == kAudioUnitScope_Global;
 
     switch (inID)
@@ -253,6 +254,8 @@ OSStatus AUBase::DispatchGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitSco
 OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       void* outData)
 {
+    deliverPendingNotifications();
+
     if (outData == nullptr)
         return kAudio_ParamError;
 
@@ -488,6 +491,8 @@ OSStatus AUBase::setHostCallbacks (const void* inData, UInt32 inDataSize)
 OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       const void* inData, UInt32 inDataSize)
 {
+    deliverPendingNotifications();
+
     if (inData == nullptr)
         return kAudio_ParamError;
 
@@ -662,6 +667,8 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
 //==============================================================================
 OSStatus AUBase::DispatchRemovePropertyValue (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
+    deliverPendingNotifications();
+
     switch (inID)
     {
         case kAudioUnitProperty_AudioChannelLayout:
