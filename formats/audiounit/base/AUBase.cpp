@@ -87,6 +87,10 @@ OSStatus AUBase::DoInitialize()
     if (IsInitialized())
         return noErr;
 
+    // Refused before anything is prepared or allocated.
+    if (! ioBuffersFit())
+        return kAudioUnitErr_InvalidPropertyValue;
+
     if (const auto result = Initialize(); result != noErr)
         return result;
 
@@ -545,6 +549,20 @@ void AUBase::ReallocateBuffers()
         GetIOElement (kAudioUnitScope_Input, i).AllocateBuffer();
 
     mBuffersAllocated = true;
+}
+
+bool AUBase::ioBuffersFit()
+{
+    CreateElements();
+    const auto frames = GetMaxFramesPerSlice();
+
+    for (auto* scope : { &Outputs(), &Inputs() })
+        for (UInt32 i = 0; i < scope->GetNumberOfElements(); ++i)
+            if (const AUIOElement* element = scope->GetElement (i)->AsIOElement();
+                element != nullptr && ! element->BufferFits (frames))
+                return false;
+
+    return true;
 }
 
 void AUBase::DeallocateIOBuffers()

@@ -54,6 +54,9 @@ public:
     using ParameterEventList = std::vector<AudioUnitParameterEvent>;
 
     static constexpr UInt32 kDefaultMaxFramesPerSlice = 1156;
+    // More frames per slice than this are refused: buffers for them would be
+    // out of proportion with any host's block (about 22 seconds at 48 kHz).
+    static constexpr UInt32 kMaxFramesPerSliceLimit = 1 << 20;
 
     // Message thread: one global element; the I/O and group elements come with
     // CreateElements (PostConstructor).
@@ -290,6 +293,9 @@ private:
     bool elementExists (AudioUnitScope inScope, AudioUnitElement inElement);
     // The element check of the property information: 0, or kAudioUnitErr_InvalidElement.
     OSStatus checkElement (AudioUnitScope inScope, AudioUnitElement inElement);
+    // Whether every I/O element's buffer for the maximum frames per slice
+    // stays within AUBufferList::kMaxAllocatedBytes.
+    bool ioBuffersFit();
     bool isStreamFormatWritableFor (AudioUnitScope inScope, AudioUnitElement inElement);
     OSStatus setStreamFormatProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       const void* inData, UInt32 inDataSize);

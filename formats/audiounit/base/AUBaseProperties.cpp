@@ -532,7 +532,12 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (const auto result = CanSetMaxFrames(); result != noErr)
                 return result;
 
-            SetMaxFramesPerSlice (readPropertyValue<UInt32> (inData));
+            const auto frames = readPropertyValue<UInt32> (inData);
+
+            if (frames > kMaxFramesPerSliceLimit)
+                return kAudioUnitErr_InvalidPropertyValue;
+
+            SetMaxFramesPerSlice (frames);
             return noErr;
         }
 

@@ -27,6 +27,11 @@ constexpr UInt64 roundUpTo16 (UInt64 bytes) noexcept
 }
 } // namespace
 
+UInt64 AUBufferList::BytesFor (const AudioStreamBasicDescription& format, UInt32 frames) noexcept
+{
+    return roundUpTo16 ((UInt64) format.mBytesPerFrame * frames) * streamsOf (format);
+}
+
 AUBufferList::~AUBufferList()
 {
     if (mExternalMemory == 0)
@@ -54,17 +59,12 @@ void AUBufferList::Allocate (const AudioStreamBasicDescription& format, UInt32 f
         mAllocatedStreams = streams;
     }
 
-    const UInt32 bytesPerFrame = format.mBytesPerFrame;
-
-    if (frames != 0 && bytesPerFrame != 0)
+    if (frames != 0 && format.mBytesPerFrame != 0)
     {
-        if (0xFFFFFFF0u / bytesPerFrame < frames)
-            throw std::bad_alloc();
+        // 64-bit sizes: a 32-bit product could wrap to a small one.
+        const UInt64 total = BytesFor (format, frames);
 
-        const UInt64 bytesPerBuffer = roundUpTo16 ((UInt64) bytesPerFrame * frames);
-        const UInt64 total = bytesPerBuffer * streams;
-
-        if (total > std::numeric_limits<UInt32>::max())
+        if (total > kMaxAllocatedBytes)
             throw std::bad_alloc();
 
         if (total > mAllocatedBytes)

@@ -23,6 +23,9 @@ public:
     virtual void AllocateBuffer (UInt32 frames = 0);
     // Message thread: whether the element needs memory of its own to render.
     virtual bool NeedsBufferSpace() const = 0;
+    // Message thread: whether AllocateBuffer (frames) stays within the
+    // buffer list's limit (AUBufferList::kMaxAllocatedBytes).
+    bool BufferFits (UInt32 frames) const;
 
     // Message thread: the element's channel layouts. By default it has none,
     // supports no tags and refuses to set or remove one.

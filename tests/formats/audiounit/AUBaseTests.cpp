@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -357,6 +358,39 @@ TEST_F (AuBase, BusCountsAndMaximumFrames)
 
     unit->DoCleanup();
     EXPECT_EQ (unit->CanSetMaxFrames(), noErr);
+}
+
+TEST_F (AuBase, BuffersOutOfProportionAreRefusedBeforeInitialization)
+{
+    // Each row: output channels and maximum frames; 2^28 bytes per element at most.
+    struct Row { UInt32 channels; UInt32 frames; OSStatus status; };
+    const Row rows[] = { { 64, 1u << 20, noErr },                               // 64 x 4 MiB: the limit
+                         { 65, 1u << 20, kAudioUnitErr_InvalidPropertyValue },
+                         { 0x1000, 0x100000, kAudioUnitErr_InvalidPropertyValue } };  // 16 GiB in 64 bits
+
+    for (const auto row : rows)
+    {
+        OpenedUnit<> fresh;
+        auto format = fresh->GetStreamFormat (kAudioUnitScope_Output, 0);
+        format.mChannelsPerFrame = row.channels;
+        ASSERT_EQ (fresh->GetOutput (0).SetStreamFormat (format), noErr);
+        fresh->SetMaxFramesPerSlice (row.frames);
+
+        EXPECT_EQ (fresh->DoInitialize(), row.status) << row.channels;
+        EXPECT_EQ (fresh->IsInitialized(), row.status == noErr) << row.channels;
+
+        // Refused before the unit's own initialisation ran or anything was allocated.
+        const bool initializeRan = std::find (fresh->log.begin(), fresh->log.end(), "Initialize") != fresh->log.end();
+        EXPECT_EQ (initializeRan, row.status == noErr) << row.channels;
+        EXPECT_EQ (fresh->GetOutput (0).GetBufferList().GetMemory() != nullptr, row.status == noErr) << row.channels;
+    }
+
+    // The property refuses such frames itself, with the value it keeps.
+    const UInt32 absurd = 0x1FFFFFFC;
+    EXPECT_EQ (unit->DispatchSetProperty (kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &absurd,
+                                          sizeof (absurd)),
+               kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (unit->GetMaxFramesPerSlice(), 1156u);
 }
 
 TEST_F (AuBase, GetParameterListTakesTheElementWithMostParameters)

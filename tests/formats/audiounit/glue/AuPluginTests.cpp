@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -1010,6 +1011,59 @@ TEST_P (auPluginEntries, RenderingAllocatesNothing)
     ScopedAllocationCounter counter;
     const Released saved (saveClassInfo (*unit));
     EXPECT_GT (counter.getAllocations(), 0u);
+}
+
+//==============================================================================
+// The process's virtual size in kilobytes: what it has reserved, touched or not.
+long virtualKilobytes()
+{
+    long pages = 0;
+
+    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose (statm);
+    }
+
+    return pages * 4;
+}
+
+UInt32 maximumFramesOf (AuInstance& unit)
+{
+    UInt32 frames = 0, size = sizeof (frames);
+    EXPECT_EQ (unit.getProperty (kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, &size), noErr);
+    return frames;
+}
+
+TEST_P (auPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsAllocated)
+{
+    struct Case { UInt32 frames; OSStatus status; };
+    const Case cases[] = { { 0x1FFFFFFC, kAudioUnitErr_InvalidPropertyValue },   // 2 x 4 GiB of stereo buffers
+                           { 0xFFFFFFFF, kAudioUnitErr_InvalidPropertyValue },
+                           { (1u << 20) + 1, kAudioUnitErr_InvalidPropertyValue },
+                           { 1u << 20, noErr },
+                           { 4096, noErr } };
+
+    for (const auto c : cases)
+    {
+        auto unit = openUnit (GetParam());
+        ASSERT_EQ (unit->setStreamFormats (sampleRate), noErr);
+        ASSERT_EQ (unit->setMaximumFramesPerSlice (blockSize), noErr);
+
+        EXPECT_EQ (unit->setMaximumFramesPerSlice (c.frames), c.status) << c.frames;
+        const UInt32 expected = c.status == noErr ? c.frames : blockSize;
+        EXPECT_EQ (maximumFramesOf (*unit), expected) << c.frames;
+
+        // What initialisation reserves follows the frames the unit kept.
+        const long before = virtualKilobytes();
+        ASSERT_EQ (unit->installInputCallback(), noErr);
+        ASSERT_EQ (unit->initialize(), noErr) << c.frames;
+        EXPECT_LT (virtualKilobytes() - before, 256 * 1024) << c.frames;
+
+        const auto input = makeInput (0.05);
+        EXPECT_TRUE (allFinite (render (*unit, input, std::min<UInt32> (expected, blockSize)))) << c.frames;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (bothEntries, auPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
