@@ -553,8 +553,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
 
             auto& element = GetIOElement (inScope == kAudioUnitScope_Input ? kAudioUnitScope_Input : kAudioUnitScope_Output,
                                           inElement);
-            element.UseExternalBuffer (buffer);
-            return noErr;
+            return element.UseExternalBuffer (buffer);
         }
 
         case kAudioUnitProperty_AudioChannelLayout:

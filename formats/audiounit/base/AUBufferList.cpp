@@ -151,24 +151,29 @@ AudioBufferList& AUBufferList::PrepareNullBuffer (const AudioStreamBasicDescript
     return prepare (format, frames, false);
 }
 
-void AUBufferList::UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer)
+OSStatus AUBufferList::UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer)
 {
     if (mMemory == nullptr)
-        return;
+        return noErr;
 
     const UInt32 rounded = buffer.size & ~15u;
-    const UInt64 bytesPerFrameOfAllStreams = (UInt64) streamsOf (format) * format.mBytesPerFrame;
+    const UInt32 streams = streamsOf (format);
 
     // A block smaller than what is allocated, or a format of no bytes whose
-    // frames cannot be counted, is not adopted.
-    if (rounded < mAllocatedBytes || bytesPerFrameOfAllStreams == 0 || buffer.buffer == nullptr)
-        return;
+    // frames cannot be counted, cannot serve.
+    if (rounded < mAllocatedBytes || format.mBytesPerFrame == 0 || streams == 0 || buffer.buffer == nullptr)
+        return kAudio_ParamError;
 
     if (mExternalMemory == 0)
         std::free (mMemory);
 
+    // Each stream starts on a 16-byte boundary, as PrepareBuffer lays them:
+    // the frames are what one stream's share, rounded down to 16, holds.
+    const UInt32 bytesPerStream = (rounded / streams) & ~15u;
+
     mMemory = buffer.buffer;
     mAllocatedBytes = rounded;
-    mAllocatedFrames = (UInt32) (rounded / bytesPerFrameOfAllStreams);
+    mAllocatedFrames = bytesPerStream / format.mBytesPerFrame;
     mExternalMemory = 1;
+    return noErr;
 }

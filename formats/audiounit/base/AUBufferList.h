@@ -47,8 +47,11 @@ public:
     AudioBufferList& PrepareNullBuffer (const AudioStreamBasicDescription& format, UInt32 frames);
 
     // Message thread: adopts a host's block in place of own memory when it
-    // holds at least the allocated bytes (rounded down to 16).
-    void UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer);
+    // holds at least the allocated bytes (rounded down to 16); its frames are
+    // as many as PrepareBuffer can lay over it. kAudio_ParamError for a block
+    // that cannot serve (too small, none, a format of no bytes); noErr, and
+    // nothing adopted, when the list has no memory to replace.
+    OSStatus UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer);
 
     // Audio thread: the list as last prepared or set, and its state.
     AudioBufferList& GetBufferList() const noexcept        { return *mPtrs; }

@@ -36,8 +36,12 @@ public:
 
     // Message thread.
     void DeallocateBuffer()                                        { mIOBuffer.Deallocate(); }
-    // Message thread, initialized: lends the element a host's memory.
-    void UseExternalBuffer (const AudioUnitExternalBuffer& buffer) { mIOBuffer.UseExternalBuffer (mStreamFormat, buffer); }
+    // Message thread, initialized: lends the element a host's memory; see
+    // AUBufferList::UseExternalBuffer.
+    OSStatus UseExternalBuffer (const AudioUnitExternalBuffer& buffer)
+    {
+        return mIOBuffer.UseExternalBuffer (mStreamFormat, buffer);
+    }
 
     // Audio thread: the buffer list over the element's memory for frames.
     AudioBufferList& PrepareBuffer (UInt32 frames)                 { return mIOBuffer.PrepareBuffer (mStreamFormat, frames); }

@@ -1066,5 +1066,58 @@ TEST_P (auPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsA
     }
 }
 
+TEST_P (auPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
+{
+    // The default 1156 frames of stereo take 2 x 4624 = 9248 bytes; the
+    // renders are of 512 frames.
+    struct Case { const char* what; AudioUnitScope scope; size_t bytes; size_t offset; OSStatus status; };
+    const Case cases[] = {
+        { "output, exactly the allocated size", kAudioUnitScope_Output, 9248, 0, noErr },
+        { "output, 16 bytes more", kAudioUnitScope_Output, 9264, 0, noErr },
+        { "output, 24 bytes more", kAudioUnitScope_Output, 9272, 0, noErr },
+        { "output, much more", kAudioUnitScope_Output, 100000, 0, noErr },
+        { "input, 16 bytes more", kAudioUnitScope_Input, 9264, 0, noErr },
+        { "input, 48 bytes more", kAudioUnitScope_Input, 9296, 0, noErr },
+        { "output, too small", kAudioUnitScope_Output, 9232, 0, kAudio_ParamError },
+        { "input, too small", kAudioUnitScope_Input, 4624, 0, kAudio_ParamError },
+        { "output, misaligned", kAudioUnitScope_Output, 9264, 4, kAudio_ParamError },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool hostBuffers : { true, false })
+        {
+            SCOPED_TRACE (std::string (c.what) + (hostBuffers ? ", host's buffers" : ", unit's buffers"));
+            // Lent to the unit: it outlives it.
+            std::vector<unsigned char> memory (c.bytes + 32);
+            auto unit = openUnit (GetParam());
+            ASSERT_EQ (unit->prepare (sampleRate, 1156), noErr);
+
+            auto* aligned = reinterpret_cast<Byte*> ((reinterpret_cast<std::uintptr_t> (memory.data()) + 15) & ~std::uintptr_t (15));
+            const AudioUnitExternalBuffer block { aligned + c.offset, (UInt32) c.bytes };
+            EXPECT_EQ (unit->setProperty (kAudioUnitProperty_SetExternalBuffer, c.scope, 0, &block, sizeof (block)), c.status);
+
+            std::vector<float> left (blockSize), right (blockSize);
+            alignas (16) unsigned char listBytes[getAudioBufferListSize (2)] {};
+            auto& list = *reinterpret_cast<AudioBufferList*> (listBytes);
+            AudioTimeStamp stamp {};
+            stamp.mFlags = 1;
+
+            for (int n = 0; n < 4; ++n)
+            {
+                list.mNumberBuffers = 2;
+                getAudioBuffers (list)[0] = { 1, blockSize * 4, hostBuffers ? left.data() : nullptr };
+                getAudioBuffers (list)[1] = { 1, blockSize * 4, hostBuffers ? right.data() : nullptr };
+                stamp.mSampleTime = n * (Float64) blockSize;
+                AudioUnitRenderActionFlags flags = 0;
+                ASSERT_EQ (unit->render (&flags, &stamp, 0, blockSize, &list), noErr) << "block " << n;
+                ASSERT_NE (getAudioBuffers (list)[1].mData, nullptr);
+            }
+
+            EXPECT_EQ (getAudioBuffers (list)[0].mDataByteSize, blockSize * 4);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (bothEntries, auPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });
