@@ -255,6 +255,11 @@ OSStatus AUBase::ScheduleParameter (const AudioUnitParameterEvent* inParameterEv
     if (inParameterEvent == nullptr)
         return kAudio_ParamError;
 
+    // Initialized, the caller may be the audio thread: the list grows no
+    // further than the room reserved at initialisation.
+    const bool mayGrow = ! IsInitialized();
+    bool dropped = false;
+
     for (UInt32 i = 0; i < inNumEvents; ++i)
     {
         const auto& event = inParameterEvent[i];
@@ -263,11 +268,16 @@ OSStatus AUBase::ScheduleParameter (const AudioUnitParameterEvent* inParameterEv
             SetParameter (event.parameter, event.scope, event.element, event.eventValues.immediate.value,
                           event.eventValues.immediate.bufferOffset);
 
-        if (canSchedule)
+        if (! canSchedule)
+            continue;
+
+        if (mayGrow || mParamList.size() < mParamList.capacity())
             mParamList.push_back (event);
+        else
+            dropped = true;
     }
 
-    return noErr;
+    return dropped ? kAudioUnitErr_InvalidPropertyValue : noErr;
 }
 
 OSStatus AUBase::ProcessScheduledParameters (ParameterEventList& events, UInt32 inFramesToProcess, void* inUserData)

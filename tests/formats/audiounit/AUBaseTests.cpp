@@ -5,6 +5,7 @@
 #include "TestUnit.h"
 
 #include "formats/audiounit/base/ClassInfoKeys.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,47 @@ TEST_F (AuBase, ScheduledParametersOnAUnitThatCannotSchedule)
 
     EXPECT_EQ (unit->ScheduleParameter (nullptr, 0), noErr);
     EXPECT_EQ (unit->ScheduleParameter (nullptr, 3), kAudio_ParamError);
+}
+
+TEST_F (AuBase, SchedulingPastTheReservedEventsAllocatesNothingOnAnInitializedUnit)
+{
+    unit->canSchedule = true;
+    ASSERT_EQ (unit->DoInitialize(), noErr);
+    const auto room = unit->GetParamEventList().capacity();
+    ASSERT_GE (room, 24u);
+
+    // More events than the list has room for, every other one immediate.
+    std::vector<AudioUnitParameterEvent> events (room + 16);
+
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        auto& event = events[i];
+        event.scope = kAudioUnitScope_Global;
+        event.parameter = i % 2 == 0 ? 1 : 7;
+        event.eventType = i % 2 == 0 ? kParameterEvent_Ramped : kParameterEvent_Immediate;
+
+        if (i % 2 == 0)
+            event.eventValues.ramp = { (SInt32) i, 8, 0.0f, 1.0f };
+        else
+            event.eventValues.immediate = { (UInt32) i, (float) i / 1000.0f };
+    }
+
+    OSStatus status;
+    {
+        ScopedAllocationCounter counter;
+        status = unit->ScheduleParameter (events.data(), (UInt32) events.size());
+        EXPECT_EQ (counter.getAllocations(), 0u);
+    }
+
+    // What did not fit is not kept, and the host hears so; every immediate
+    // value still applies.
+    EXPECT_EQ (status, kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (unit->GetParamEventList().size(), room);
+    EXPECT_EQ (unit->GetParamEventList().capacity(), room);
+    EXPECT_EQ (unit->Globals().GetElement (0)->GetParameter (7), (float) (events.size() - 1) / 1000.0f);
+
+    for (size_t i = 0; i < room; ++i)
+        EXPECT_EQ (unit->GetParamEventList()[i].eventValues.ramp.startBufferOffset, events[i].eventValues.ramp.startBufferOffset);
 }
 
 TEST_F (AuBase, ScheduledParametersSliceTheBlock)
