@@ -583,7 +583,11 @@ OSStatus JuceAU::Render (AudioUnitRenderActionFlags& ioActionFlags, const AudioT
 {
     auto& input = GetInput (0);
 
-    if (const auto result = input.PullInput (ioActionFlags, inTimeStamp, 0, inNumberFrames); result != noErr)
+    // The source's flags are its own: an input marked silent says nothing of
+    // the output, where the tail may still ring.
+    AudioUnitRenderActionFlags inputFlags = ioActionFlags & ~kAudioUnitRenderAction_OutputIsSilence;
+
+    if (const auto result = input.PullInput (inputFlags, inTimeStamp, 0, inNumberFrames); result != noErr)
         return result;
 
     const AudioBufferList& inputList = input.GetBufferList().GetBufferList();
@@ -634,7 +638,24 @@ OSStatus JuceAU::Render (AudioUnitRenderActionFlags& ioActionFlags, const AudioT
     }
 
     midi.clear();
+    markSilence (ioActionFlags, block);
     return noErr;
+}
+
+void JuceAU::markSilence (AudioUnitRenderActionFlags& flags, const juce::AudioBuffer<float>& block) noexcept
+{
+    for (int c = 0; c < block.getNumChannels(); ++c)
+    {
+        const float* samples = block.getReadPointer (c);
+
+        if (std::any_of (samples, samples + block.getNumSamples(), [] (float x) { return x != 0.0f; }))
+        {
+            flags &= ~kAudioUnitRenderAction_OutputIsSilence;
+            return;
+        }
+    }
+
+    flags |= kAudioUnitRenderAction_OutputIsSilence;
 }
 
 //==============================================================================

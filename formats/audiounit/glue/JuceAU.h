@@ -118,6 +118,9 @@ private:
                                                        AudioUnitParameterID id) const noexcept;
     bool processorAcceptsState (const void* data, int size) const;
     void notifyHost (AudioUnitEventType type, int parameterIndex);
+    // Audio thread: the output-is-silence flag set when every sample of the
+    // block is zero, cleared otherwise.
+    static void markSilence (AudioUnitRenderActionFlags& flags, const juce::AudioBuffer<float>& block) noexcept;
 
     // Changes made inside the processor (state restore, parameter side
     // effects, later the editor) reach the host's listeners from here.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1064,6 +1065,78 @@ TEST_P (auPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsA
         const auto input = makeInput (0.05);
         EXPECT_TRUE (allFinite (render (*unit, input, std::min<UInt32> (expected, blockSize)))) << c.frames;
     }
+}
+
+// An input that reports silence, as a host's silent track does.
+struct SilentInput
+{
+    static OSStatus render (void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32 frames,
+                            AudioBufferList* data)
+    {
+        for (UInt32 b = 0; b < data->mNumberBuffers; ++b)
+        {
+            auto& buffer = getAudioBuffers (*data)[b];
+            std::fill_n (static_cast<float*> (buffer.mData), frames, 0.0f);
+            buffer.mDataByteSize = frames * (UInt32) sizeof (float);
+        }
+
+        *flags |= kAudioUnitRenderAction_OutputIsSilence;
+        return noErr;
+    }
+};
+
+TEST_P (auPluginEntries, TheInputsSilenceFlagReachesTheHostOnlyWhenTheOutputIsSilent)
+{
+    auto unit = openUnit (GetParam());
+    setParameters (*unit, { { 4, 0.9f }, { 12, 0.9f } });   // feedback on both sides: a long tail
+    ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
+
+    const auto input = makeInput (0.5);
+    render (*unit, input);
+
+    const AURenderCallbackStruct silent { &SilentInput::render, nullptr };
+    ASSERT_EQ (unit->setProperty (kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &silent, sizeof (silent)),
+               noErr);
+
+    std::vector<float> left (blockSize), right (blockSize);
+    alignas (16) unsigned char listBytes[getAudioBufferListSize (2)] {};
+    auto& list = *reinterpret_cast<AudioBufferList*> (listBytes);
+    AudioTimeStamp stamp {};
+    stamp.mFlags = 1;
+    stamp.mSampleTime = (Float64) input.getNumSamples();
+
+    int flaggedWhileAudible = 0, audibleBlocks = 0, silentBlocks = 0, silentUnflagged = 0;
+    float loudestFlagged = 0.0f;
+
+    for (int block = 0; block < 2000 && silentBlocks < 4; ++block)
+    {
+        list.mNumberBuffers = 2;
+        getAudioBuffers (list)[0] = { 1, blockSize * 4, left.data() };
+        getAudioBuffers (list)[1] = { 1, blockSize * 4, right.data() };
+        AudioUnitRenderActionFlags flags = 0;
+        ASSERT_EQ (unit->render (&flags, &stamp, 0, blockSize, &list), noErr);
+        stamp.mSampleTime += blockSize;
+
+        float peak = 0.0f;
+        for (UInt32 i = 0; i < blockSize; ++i)
+            peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+
+        const bool flagged = (flags & kAudioUnitRenderAction_OutputIsSilence) != 0;
+        (peak > 0.0f ? audibleBlocks : silentBlocks)++;
+
+        if (flagged && peak > 0.0f)
+        {
+            ++flaggedWhileAudible;
+            loudestFlagged = std::max (loudestFlagged, peak);
+        }
+
+        silentUnflagged += ! flagged && peak == 0.0f ? 1 : 0;
+    }
+
+    EXPECT_GT (audibleBlocks, 0);   // the tail rang on over a silent input
+    EXPECT_EQ (flaggedWhileAudible, 0) << "peak " << loudestFlagged << " under the silence flag";
+    EXPECT_GT (silentBlocks, 0);
+    EXPECT_EQ (silentUnflagged, 0);
 }
 
 TEST_P (auPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
