@@ -109,7 +109,10 @@ public:
     // Any thread: whether ramped and sample-accurate events are kept for the render.
     virtual bool CanScheduleParameters() const = 0;
     // The host's thread of choice, usually the audio thread: immediate events
-    // apply at once; events are kept for the render when the unit can schedule.
+    // apply at once; events are kept for the render when the unit can
+    // schedule. Initialized, the list keeps only what the room reserved at
+    // initialisation holds (no allocation on the audio thread); events that
+    // do not fit are dropped and kAudioUnitErr_InvalidPropertyValue answered.
     virtual OSStatus ScheduleParameter (const AudioUnitParameterEvent* inParameterEvent, UInt32 inNumEvents);
 
     // Audio thread: renders a bus once per time stamp.
