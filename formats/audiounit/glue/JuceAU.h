@@ -73,7 +73,8 @@ public:
     // processor's state blob.
     OSStatus SaveState (CFPropertyListRef* outData) override;
     // Message thread: a dictionary applied whole or not at all; its "data" is
-    // left to the processor's state, which "jucePluginState" restores.
+    // set aside unread (the processor's state, "jucePluginState", carries the
+    // parameters), so only the rest can refuse it.
     OSStatus RestoreState (CFPropertyListRef inData) override;
 
     // Any thread: seconds.

@@ -740,40 +740,14 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
     setParameters (*donor, { { 1, 0.7f }, { 4, 0.1f }, { 16, 0.9f }, { 3, 1.0f } });
     const Released donated (saveClassInfo (*donor));
     const auto donatedState = bytesOf (valueOf (donated.get(), "jucePluginState"));
-    const auto donatedData = bytesOf (valueOf (donated.get(), "data"));
 
     const auto withData = [] (std::vector<UInt8> bytes) { return makeData (bytes); };
     const auto cut = [] (std::vector<UInt8> bytes, size_t length) { bytes.resize (length); return bytes; };
-    const auto record = [] (UInt32 scope, UInt32 element, std::vector<std::pair<UInt32, UInt32>> pairs, UInt32 count)
-    {
-        std::vector<UInt8> bytes;
-        appendWord (bytes, scope);
-        appendWord (bytes, element);
-        appendWord (bytes, count);
-        for (auto [id, bits] : pairs)
-            appendWord (bytes, id), appendWord (bytes, bits);
-        return bytes;
-    };
-    const auto joined = [] (std::vector<UInt8> a, const std::vector<UInt8>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
-
     std::vector<UInt8> oversizedState (((size_t) 1 << 20) + 1, 0);
     std::memcpy (oversizedState.data(), donatedState.data(), donatedState.size());
-    std::vector<UInt8> oversizedData;
-    const auto emptyRecord = record (kAudioUnitScope_Input, 5, {}, 0);
-    while (oversizedData.size() <= ((size_t) 1 << 20))
-        oversizedData.insert (oversizedData.end(), emptyRecord.begin(), emptyRecord.end());
 
     struct Case { const char* what; const char* key; CFTypeRef value; OSStatus status; };
     const Case cases[] = {
-        { "data of another type", "data", key ("data"), kAudioUnitErr_InvalidPropertyValue },
-        { "data cut inside a record", "data", withData (cut (donatedData, donatedData.size() - 3)), kAudioUnitErr_InvalidPropertyValue },
-        { "data cut inside a header", "data", withData (cut (donatedData, 8)), kAudioUnitErr_InvalidPropertyValue },
-        { "data counting more pairs than it holds", "data", withData (record (0, 0, { { 0, 0 } }, 2)), kAudioUnitErr_InvalidPropertyValue },
-        { "data past the global parameters", "data",
-          withData (joined (record (0, 0, { { 1, 0 } }, 1), record (0, 0, { { 19, 0 } }, 1))), kAudioUnitErr_InvalidParameter },
-        { "data for a scope the unit lacks", "data",
-          withData (joined (record (0, 0, { { 1, 0 } }, 1), record (7, 0, {}, 0))), kAudioUnitErr_InvalidScope },
-        { "data oversized", "data", withData (oversizedData), kAudioUnitErr_InvalidPropertyValue },
         { "name of another type", "name", makeNumber (3), kAudioUnitErr_InvalidPropertyValue },
         { "render quality of another type", "render-quality", key ("max"), kAudioUnitErr_InvalidPropertyValue },
         { "element names of another type", "element-name", makeNumber (1), kAudioUnitErr_InvalidPropertyValue },
@@ -1189,6 +1163,70 @@ TEST_P (auPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
 
             EXPECT_EQ (getAudioBuffers (list)[0].mDataByteSize, blockSize * 4);
         }
+    }
+}
+
+TEST_P (auPluginEntries, AStateFromALaterVersionRestoresWhateverItsParameterBlob)
+{
+    // The parameters travel in the processor's state: the base's "data" blob
+    // is set aside unread, so none it may hold refuses the state.
+    auto unit = openUnit (GetParam());
+    auto donor = openUnit (GetParam());
+    setParameters (*donor, { { 1, 0.7f }, { 4, 0.1f }, { 16, 0.9f }, { 3, 1.0f } });
+    const Released donated (saveClassInfo (*donor));
+    const auto donatedData = bytesOf (valueOf (donated.get(), "data"));
+
+    const auto withData = [] (std::vector<UInt8> bytes) { return makeData (bytes); };
+    const auto cut = [] (std::vector<UInt8> bytes, size_t length) { bytes.resize (length); return bytes; };
+    const auto record = [] (UInt32 scope, UInt32 element, std::vector<std::pair<UInt32, UInt32>> pairs, UInt32 count)
+    {
+        std::vector<UInt8> bytes;
+        appendWord (bytes, scope);
+        appendWord (bytes, element);
+        appendWord (bytes, count);
+        for (auto [id, bits] : pairs)
+            appendWord (bytes, id), appendWord (bytes, bits);
+        return bytes;
+    };
+    const auto joined = [] (std::vector<UInt8> a, const std::vector<UInt8>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
+
+    std::vector<UInt8> oversizedData;
+    const auto emptyRecord = record (kAudioUnitScope_Input, 5, {}, 0);
+    while (oversizedData.size() <= ((size_t) 1 << 20))
+        oversizedData.insert (oversizedData.end(), emptyRecord.begin(), emptyRecord.end());
+
+    struct Case { const char* what; CFTypeRef data; };
+    const Case cases[] = {
+        { "a parameter past the global ones (ID 19)", withData (joined (record (0, 0, { { 1, 0 } }, 1), record (0, 0, { { 19, 0 } }, 1))) },
+        { "a record of scope 4", withData (record (4, 0, { { 0, 0x3F000000 } }, 1)) },
+        { "a record of a scope the unit lacks", withData (joined (record (0, 0, { { 1, 0 } }, 1), record (7, 0, {}, 0))) },
+        { "a record cut inside its pairs", withData (cut (donatedData, donatedData.size() - 3)) },
+        { "a record cut inside its header", withData (cut (donatedData, 8)) },
+        { "a count of more pairs than it holds", withData (record (0, 0, { { 0, 0 } }, 2)) },
+        { "an oversized blob", withData (oversizedData) },
+        { "a blob of another type", key ("data") },
+    };
+
+    for (const auto& c : cases)
+    {
+        const Released value (c.data);
+        const Released changed (mutableCopy (donated.get()));
+        const Released k (key ("data"));
+        CFDictionarySetValue ((CFMutableDictionaryRef) changed.get(), k.get(), c.data);
+
+        auto target = openUnit (GetParam());
+        EXPECT_EQ (target->restoreClassInfo (changed.get()), noErr) << c.what;
+        EXPECT_EQ (parametersOf (*target), parametersOf (*donor)) << c.what;
+
+        // Beside a bad processor state it still refuses the whole dictionary.
+        const Released bad (mutableCopy (changed.get()));
+        setValue ((CFMutableDictionaryRef) bad.get(), "jucePluginState", makeData (std::vector<UInt8> (64, 0x41)));
+        const Released original (saveClassInfo (*unit));
+        unit->clearEvents();
+        EXPECT_EQ (unit->restoreClassInfo (bad.get()), kAudioUnitErr_InvalidPropertyValue) << c.what;
+        EXPECT_TRUE (unit->getEvents().empty()) << c.what;
+        const Released after (saveClassInfo (*unit));
+        EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
     }
 }
 
