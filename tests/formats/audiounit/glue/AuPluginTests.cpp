@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1228,6 +1229,55 @@ TEST_P (auPluginEntries, AStateFromALaterVersionRestoresWhateverItsParameterBlob
         const Released after (saveClassInfo (*unit));
         EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
     }
+}
+
+TEST_P (auPluginEntries, ReadingAnObjectIntoATooSmallBufferIsRefusedAndLeaksNothing)
+{
+    auto unit = openUnit (GetParam());
+    ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
+
+    // Names the unit holds, to count their references.
+    const Released name (CFStringCreateWithCString (kCFAllocatorDefault, "Held name", kCFStringEncodingUTF8));
+    const AUPreset preset { -1, static_cast<CFStringRef> (name.get()) };
+    ASSERT_EQ (unit->setProperty (kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof (preset)), noErr);
+    const CFStringRef held = static_cast<CFStringRef> (name.get());
+    for (auto id : { kAudioUnitProperty_ContextName, kAudioUnitProperty_NickName })
+        ASSERT_EQ (unit->setProperty (id, kAudioUnitScope_Global, 0, &held, sizeof (held)), noErr);
+    ASSERT_EQ (unit->setProperty (kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, &held, sizeof (held)), noErr);
+
+    struct Case { const char* what; AudioUnitPropertyID id; AudioUnitScope scope; UInt32 capacity; };
+    const Case cases[] = {
+        { "present preset, 8 of 16 bytes", kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 8 },
+        { "present preset, 15 of 16 bytes", kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 15 },
+        { "context name, 4 of 8 bytes", kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 4 },
+        { "nick name, 4 of 8 bytes", kAudioUnitProperty_NickName, kAudioUnitScope_Global, 4 },
+        { "element name, 4 of 8 bytes", kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 4 },
+        { "parameter info, 100 of 104 bytes", kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, 100 },
+        { "parameter text, 8 bytes", kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 8 },
+        { "class info, 4 of 8 bytes", kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 4 },
+    };
+
+    const CFIndex references = CFGetRetainCount (name.get());
+
+    for (const auto& c : cases)
+    {
+        for (int n = 0; n < 10; ++n)
+        {
+            std::array<unsigned char, 128> buffer;
+            buffer.fill (0xEE);
+            UInt32 size = c.capacity;
+            EXPECT_EQ (unit->getProperty (c.id, c.scope, 0, buffer.data(), &size), kAudio_ParamError) << c.what;
+            EXPECT_TRUE (std::all_of (buffer.begin(), buffer.end(), [] (auto b) { return b == 0xEE; })) << c.what;
+        }
+
+        EXPECT_EQ (CFGetRetainCount (name.get()), references) << c.what;
+    }
+
+    // A property of plain values may still be read in part.
+    Float64 latency = -1.0;
+    UInt32 size = 4;
+    EXPECT_EQ (unit->getProperty (kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 0, &latency, &size), noErr);
+    EXPECT_EQ (size, 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P (bothEntries, auPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
