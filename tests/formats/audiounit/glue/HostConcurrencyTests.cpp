@@ -223,23 +223,29 @@ TEST_P (auHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
     ASSERT_EQ (unit->saveClassInfo (saved), noErr);
     const CFHolder<CFTypeRef> state (saved);
 
-    constexpr int rounds = 200;
+    // Both threads run for the same stretch of time, so their reports overlap.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+    std::atomic<int> toggles { 0 }, restores { 0 };
 
     // Automation switching sync off reports the rate it re-applies...
     std::thread automation ([&]
     {
-        for (int n = 0; n < rounds; ++n)
+        while (std::chrono::steady_clock::now() < until)
         {
             unit->setParameter (7, kAudioUnitScope_Global, 0, 1.0f);
             unit->setParameter (7, kAudioUnitScope_Global, 0, 0.0f);
+            toggles.fetch_add (1);
         }
     });
 
     // ...while the message thread's restores report every parameter.
     std::thread message ([&]
     {
-        for (int n = 0; n < rounds / 10; ++n)
+        while (std::chrono::steady_clock::now() < until)
+        {
             EXPECT_EQ (unit->restoreClassInfo (state.get()), noErr);
+            restores.fetch_add (1);
+        }
     });
 
     automation.join();
@@ -254,9 +260,11 @@ TEST_P (auHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
         changes += event.mEventType == kAudioUnitEvent_ParameterValueChange ? 1 : 0;
     }
 
-    EXPECT_EQ (begins, rounds / 10 * numParameters);
-    EXPECT_EQ (ends, rounds / 10 * numParameters);
-    EXPECT_GE (changes, rounds / 10 * numParameters + rounds);
+    ASSERT_GT (restores.load(), 0);
+    ASSERT_GT (toggles.load(), 0);
+    EXPECT_EQ (begins, restores.load() * numParameters);
+    EXPECT_EQ (ends, restores.load() * numParameters);
+    EXPECT_GE (changes, restores.load() * numParameters + toggles.load());
 }
 
 INSTANTIATE_TEST_SUITE_P (bothEntries, auHostThreads, ::testing::Values (AuEntry::factory, AuEntry::component),
