@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds only the concurrency tests with ThreadSanitizer in build-tsan and
 # runs them: several threads on one processor, on one VST2 wrapper and on
-# one AudioUnit and on one AAX instance, at once; and the editor in a host's
+# one AudioUnit (also through the plug-in's exported entries, with our host)
+# and on one AAX instance, at once; and the editor in a host's
 # window (VST2 and AAX), where the host's thread and the plug-in's message
 # thread take turns. Any data race fails the run. Each runs with an X server
 # of its own.
@@ -12,6 +13,7 @@ tests=(
     "quorlin_concurrency_tests tests/processor"
     "quorlin_vst2_concurrency_tests tests/formats/vst2/glue"
     "quorlin_au_concurrency_tests tests/formats/audiounit/glue"
+    "quorlin_au_host_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_aax_concurrency_tests tests/formats/aax/glue"
     "quorlin_vst2_editor_window_tests tests/formats/vst2/glue"
 )

@@ -47,6 +47,11 @@ struct AuHostPlatform
 
     static AudioComponentDescription description (AuInstance& instance)   { return instance.description; }
     static void*& storage (AuInstance& instance)                            { return instance.storage; }
+    static void recordEvent (AuInstance& instance, const AudioUnitEvent& event)
+    {
+        const std::lock_guard<std::mutex> guard (instance.eventsLock);
+        instance.events.push_back (event);
+    }
 };
 
 #define QUORLIN_HOST_EXPORT extern "C" __attribute__ ((visibility ("default")))
@@ -116,7 +121,7 @@ QUORLIN_HOST_EXPORT OSStatus AUEventListenerNotify (AUEventListenerRef, void*, c
     if (instance == nullptr)
         return kAudio_ParamError;
 
-    instance->events.push_back (*event);
+    AuHostPlatform::recordEvent (*instance, *event);
     return noErr;
 }
 
@@ -475,6 +480,19 @@ OSStatus AuInstance::renderBlock (const float* const* inputs, int numInputs, flo
     sampleTime += frames;
     transport.advance ((int) frames, sampleRate);
     return status;
+}
+
+//==============================================================================
+std::vector<AudioUnitEvent> AuInstance::getEvents() const
+{
+    const std::lock_guard<std::mutex> guard (eventsLock);
+    return events;
+}
+
+void AuInstance::clearEvents()
+{
+    const std::lock_guard<std::mutex> guard (eventsLock);
+    events.clear();
 }
 
 //==============================================================================

@@ -14,7 +14,8 @@
 // the host's own copy of the platform layer; the objects' layout is shared.
 //
 // Threads: everything on one thread, except render (the audio thread's),
-// which may run beside parameter calls.
+// which may run beside parameter calls, and the events the plug-in reports,
+// which it may report from several threads.
 
 #include "HostTransport.h"
 
@@ -144,8 +145,10 @@ public:
 
     HostTransport transport;
 
-    // What the plug-in told the host's event listeners about this instance.
-    std::vector<AudioUnitEvent> events;
+    // What the plug-in told the host's event listeners about this instance,
+    // in the order it told them; from any of the host's threads.
+    std::vector<AudioUnitEvent> getEvents() const;
+    void clearEvents();
 
 private:
     explicit AuInstance (AuEntry entryKind, const AudioComponentDescription& description);
@@ -178,4 +181,8 @@ private:
     const float* const* currentInputs = nullptr;
     int currentNumInputs = 0;
     alignas (16) std::array<unsigned char, getAudioBufferListSize (2)> outputList {};
+
+    // The plug-in tells from whichever thread changed a parameter.
+    mutable std::mutex eventsLock;
+    std::vector<AudioUnitEvent> events;
 };

@@ -82,8 +82,14 @@ void AUBase::CreateElements()
 //==============================================================================
 OSStatus AUBase::DoInitialize()
 {
+    deliverPendingNotifications();
+
     if (IsInitialized())
         return noErr;
+
+    // Refused before anything is prepared or allocated.
+    if (! ioBuffersFit())
+        return kAudioUnitErr_InvalidPropertyValue;
 
     if (const auto result = Initialize(); result != noErr)
         return result;
@@ -102,6 +108,8 @@ OSStatus AUBase::DoInitialize()
 
 void AUBase::DoCleanup()
 {
+    deliverPendingNotifications();
+
     if (IsInitialized())
         Cleanup();
 
@@ -152,6 +160,9 @@ OSStatus AUBase::RemovePropertyValue (AudioUnitPropertyID, AudioUnitScope, Audio
 //==============================================================================
 OSStatus AUBase::AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon)
 {
+    deliverPendingNotifications();
+    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
+
     if (mPropertyListeners.empty() && mPropertyListeners.capacity() < 32)
         mPropertyListeners.reserve (32);
 
@@ -162,6 +173,12 @@ OSStatus AUBase::AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropert
 OSStatus AUBase::RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                          void* inRefCon, bool refConSpecified)
 {
+    deliverPendingNotifications();
+
+    // Taken while another thread calls listeners: once this returns, none
+    // of the removed ones is being called or will be.
+    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
+
     for (auto i = mPropertyListeners.size(); i-- > 0;)
     {
         const auto& listener = mPropertyListeners[i];
@@ -176,6 +193,8 @@ OSStatus AUBase::RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitProp
 
 void AUBase::PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
+    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
+
     // A listener may add or remove listeners: the size is read again after every call.
     for (std::size_t i = 0; i < mPropertyListeners.size(); ++i)
     {
@@ -184,6 +203,12 @@ void AUBase::PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, 
         if (listener.propertyID == inID && listener.listenerProc != nullptr)
             listener.listenerProc (listener.listenerRefCon, GetComponentInstance(), inID, inScope, inElement);
     }
+}
+
+void AUBase::deliverPendingNotifications()
+{
+    if (mLastRenderErrorUnheard.exchange (false, std::memory_order_relaxed))
+        PropertyChanged (kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0);
 }
 
 OSStatus AUBase::AddRenderNotification (AURenderCallback inProc, void* inRefCon)
@@ -230,6 +255,11 @@ OSStatus AUBase::ScheduleParameter (const AudioUnitParameterEvent* inParameterEv
     if (inParameterEvent == nullptr)
         return kAudio_ParamError;
 
+    // Initialized, the caller may be the audio thread: the list grows no
+    // further than the room reserved at initialisation.
+    const bool mayGrow = ! IsInitialized();
+    bool dropped = false;
+
     for (UInt32 i = 0; i < inNumEvents; ++i)
     {
         const auto& event = inParameterEvent[i];
@@ -238,11 +268,16 @@ OSStatus AUBase::ScheduleParameter (const AudioUnitParameterEvent* inParameterEv
             SetParameter (event.parameter, event.scope, event.element, event.eventValues.immediate.value,
                           event.eventValues.immediate.bufferOffset);
 
-        if (canSchedule)
+        if (! canSchedule)
+            continue;
+
+        if (mayGrow || mParamList.size() < mParamList.capacity())
             mParamList.push_back (event);
+        else
+            dropped = true;
     }
 
-    return noErr;
+    return dropped ? kAudioUnitErr_InvalidPropertyValue : noErr;
 }
 
 OSStatus AUBase::ProcessScheduledParameters (ParameterEventList& events, UInt32 inFramesToProcess, void* inUserData)
@@ -524,6 +559,20 @@ void AUBase::ReallocateBuffers()
         GetIOElement (kAudioUnitScope_Input, i).AllocateBuffer();
 
     mBuffersAllocated = true;
+}
+
+bool AUBase::ioBuffersFit()
+{
+    CreateElements();
+    const auto frames = GetMaxFramesPerSlice();
+
+    for (auto* scope : { &Outputs(), &Inputs() })
+        for (UInt32 i = 0; i < scope->GetNumberOfElements(); ++i)
+            if (const AUIOElement* element = scope->GetElement (i)->AsIOElement();
+                element != nullptr && ! element->BufferFits (frames))
+                return false;
+
+    return true;
 }
 
 void AUBase::DeallocateIOBuffers()

@@ -11,8 +11,11 @@
 // kAudioUnitErr_InvalidParameter) as an OSStatus; the entries turn it into the
 // returned status (AUEntryStatus.h). DoRender catches everything itself.
 //
-// The base takes no lock: the host serialises property, parameter and
-// lifecycle calls; rendering runs on the audio thread beside them.
+// The base takes no lock but the listeners' own: the host serialises
+// property, parameter and lifecycle calls; rendering runs on the audio
+// thread beside them. Listeners may be added, removed and called from
+// several host threads; the audio thread never calls them (see
+// PropertyChanged).
 
 #include "AUInputElement.h"
 #include "AUScope.h"
@@ -23,6 +26,7 @@
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class AUBase : public ComponentBase
@@ -50,6 +54,9 @@ public:
     using ParameterEventList = std::vector<AudioUnitParameterEvent>;
 
     static constexpr UInt32 kDefaultMaxFramesPerSlice = 1156;
+    // More frames per slice than this are refused: buffers for them would be
+    // out of proportion with any host's block (about 22 seconds at 48 kHz).
+    static constexpr UInt32 kMaxFramesPerSliceLimit = 1 << 20;
 
     // Message thread: one global element; the I/O and group elements come with
     // CreateElements (PostConstructor).
@@ -84,9 +91,10 @@ public:
                                   const void* inData, UInt32 inDataSize);
     virtual OSStatus RemovePropertyValue (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
 
-    // Message thread.
+    // Any host thread.
     virtual OSStatus AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon);
-    // Message thread: every record of the ID and procedure (and reference, when given).
+    // Any host thread: every record of the ID and procedure (and reference,
+    // when given). Once it returns, those listeners are never called again.
     virtual OSStatus RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                              void* inRefCon, bool refConSpecified);
     // Any thread: applied by the next render.
@@ -101,7 +109,10 @@ public:
     // Any thread: whether ramped and sample-accurate events are kept for the render.
     virtual bool CanScheduleParameters() const = 0;
     // The host's thread of choice, usually the audio thread: immediate events
-    // apply at once; events are kept for the render when the unit can schedule.
+    // apply at once; events are kept for the render when the unit can
+    // schedule. Initialized, the list keeps only what the room reserved at
+    // initialisation holds (no allocation on the audio thread); events that
+    // do not fit are dropped and kAudioUnitErr_InvalidPropertyValue answered.
     virtual OSStatus ScheduleParameter (const AudioUnitParameterEvent* inParameterEvent, UInt32 inNumEvents);
 
     // Audio thread: renders a bus once per time stamp.
@@ -173,7 +184,10 @@ public:
 
     // Message thread: scopes of the unit's own (4 and up); none by default.
     virtual AUScope* GetScopeExtended (AudioUnitScope) { return nullptr; }
-    // The host's calling thread: tells every listener of the property.
+    // A host thread: tells every listener of the property, in registration
+    // order, under the listeners' lock. Never from the audio thread: a render
+    // error is only flagged there and told at the host's next property,
+    // listener or lifecycle call.
     virtual void PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
     // Message thread: a new element for a scope.
     virtual AUElement* CreateElement (AudioUnitScope scope, AudioUnitElement element);
@@ -266,7 +280,8 @@ public:
     // The current preset; its name stays owned by the unit.
     AUPreset GetCurrentPreset() const noexcept                   { return mCurrentPreset; }
 
-    bool IsInitialized() const noexcept                          { return mInitialized.load (std::memory_order_relaxed); }
+    // Acquire: a render that sees the unit initialized sees its buffers too.
+    bool IsInitialized() const noexcept                          { return mInitialized.load (std::memory_order_acquire); }
     bool HasBegunInitializing() const noexcept                   { return mHasBegunInitializing; }
     UInt32 GetMaxFramesPerSlice() const noexcept                 { return mMaxFramesPerSlice.load (std::memory_order_relaxed); }
     UInt8 AudioUnitAPIVersion() const noexcept                   { return mAudioUnitAPIVersion; }
@@ -281,6 +296,9 @@ private:
     bool elementExists (AudioUnitScope inScope, AudioUnitElement inElement);
     // The element check of the property information: 0, or kAudioUnitErr_InvalidElement.
     OSStatus checkElement (AudioUnitScope inScope, AudioUnitElement inElement);
+    // Whether every I/O element's buffer for the maximum frames per slice
+    // stays within AUBufferList::kMaxAllocatedBytes.
+    bool ioBuffersFit();
     bool isStreamFormatWritableFor (AudioUnitScope inScope, AudioUnitElement inElement);
     OSStatus setStreamFormatProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       const void* inData, UInt32 inDataSize);
@@ -290,6 +308,8 @@ private:
     void replaceName (CFStringRef& held, CFStringRef given);
     // Records a render error when none is recorded; audio thread.
     void setLastRenderError (OSStatus error);
+    // A host thread: tells the listeners of what the audio thread flagged.
+    void deliverPendingNotifications();
     void callRenderNotifications (AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                                   UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData);
     OSStatus renderChecked (AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
@@ -311,6 +331,10 @@ private:
     AUPreset mCurrentPreset { -1, nullptr };
     ParameterEventList mParamList;
     std::vector<PropertyListener> mPropertyListeners;
+    // Recursive: a listener may add or remove listeners while it is called.
+    std::recursive_mutex mPropertyListenersLock;
+    // A render error recorded on the audio thread that no listener has heard of yet.
+    std::atomic<bool> mLastRenderErrorUnheard { false };
     bool mBuffersAllocated = false;
     CFStringRef mNickName = nullptr;
     RelaxedRecord<HostCallbackInfo> mHostCallbackInfo;

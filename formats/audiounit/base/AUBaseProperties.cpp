@@ -55,6 +55,7 @@ bool AUBase::isStreamFormatWritableFor (AudioUnitScope inScope, AudioUnitElement
 OSStatus AUBase::DispatchGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                           UInt32& outDataSize, Boolean& outWritable)
 {
+    deliverPendingNotifications();
     const bool global = inScope == kAudioUnitScope_Global;
 
     switch (inID)
@@ -253,6 +254,8 @@ OSStatus AUBase::DispatchGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitSco
 OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       void* outData)
 {
+    deliverPendingNotifications();
+
     if (outData == nullptr)
         return kAudio_ParamError;
 
@@ -488,6 +491,8 @@ OSStatus AUBase::setHostCallbacks (const void* inData, UInt32 inDataSize)
 OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       const void* inData, UInt32 inDataSize)
 {
+    deliverPendingNotifications();
+
     if (inData == nullptr)
         return kAudio_ParamError;
 
@@ -527,7 +532,12 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
             if (const auto result = CanSetMaxFrames(); result != noErr)
                 return result;
 
-            SetMaxFramesPerSlice (readPropertyValue<UInt32> (inData));
+            const auto frames = readPropertyValue<UInt32> (inData);
+
+            if (frames > kMaxFramesPerSliceLimit)
+                return kAudioUnitErr_InvalidPropertyValue;
+
+            SetMaxFramesPerSlice (frames);
             return noErr;
         }
 
@@ -543,8 +553,7 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
 
             auto& element = GetIOElement (inScope == kAudioUnitScope_Input ? kAudioUnitScope_Input : kAudioUnitScope_Output,
                                           inElement);
-            element.UseExternalBuffer (buffer);
-            return noErr;
+            return element.UseExternalBuffer (buffer);
         }
 
         case kAudioUnitProperty_AudioChannelLayout:
@@ -662,6 +671,8 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
 //==============================================================================
 OSStatus AUBase::DispatchRemovePropertyValue (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
+    deliverPendingNotifications();
+
     switch (inID)
     {
         case kAudioUnitProperty_AudioChannelLayout:

@@ -147,8 +147,10 @@ void AUBase::setLastRenderError (OSStatus error)
 {
     OSStatus none = noErr;
 
+    // The listeners are the host's, and it may be removing them right now:
+    // they hear of it on the host's next call, from the host's thread.
     if (mLastRenderError.compare_exchange_strong (none, error, std::memory_order_relaxed))
-        PropertyChanged (kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0);
+        mLastRenderErrorUnheard.store (true, std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -27,6 +27,11 @@ constexpr UInt64 roundUpTo16 (UInt64 bytes) noexcept
 }
 } // namespace
 
+UInt64 AUBufferList::BytesFor (const AudioStreamBasicDescription& format, UInt32 frames) noexcept
+{
+    return roundUpTo16 ((UInt64) format.mBytesPerFrame * frames) * streamsOf (format);
+}
+
 AUBufferList::~AUBufferList()
 {
     if (mExternalMemory == 0)
@@ -54,17 +59,12 @@ void AUBufferList::Allocate (const AudioStreamBasicDescription& format, UInt32 f
         mAllocatedStreams = streams;
     }
 
-    const UInt32 bytesPerFrame = format.mBytesPerFrame;
-
-    if (frames != 0 && bytesPerFrame != 0)
+    if (frames != 0 && format.mBytesPerFrame != 0)
     {
-        if (0xFFFFFFF0u / bytesPerFrame < frames)
-            throw std::bad_alloc();
+        // 64-bit sizes: a 32-bit product could wrap to a small one.
+        const UInt64 total = BytesFor (format, frames);
 
-        const UInt64 bytesPerBuffer = roundUpTo16 ((UInt64) bytesPerFrame * frames);
-        const UInt64 total = bytesPerBuffer * streams;
-
-        if (total > std::numeric_limits<UInt32>::max())
+        if (total > kMaxAllocatedBytes)
             throw std::bad_alloc();
 
         if (total > mAllocatedBytes)
@@ -151,24 +151,29 @@ AudioBufferList& AUBufferList::PrepareNullBuffer (const AudioStreamBasicDescript
     return prepare (format, frames, false);
 }
 
-void AUBufferList::UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer)
+OSStatus AUBufferList::UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer)
 {
     if (mMemory == nullptr)
-        return;
+        return noErr;
 
     const UInt32 rounded = buffer.size & ~15u;
-    const UInt64 bytesPerFrameOfAllStreams = (UInt64) streamsOf (format) * format.mBytesPerFrame;
+    const UInt32 streams = streamsOf (format);
 
     // A block smaller than what is allocated, or a format of no bytes whose
-    // frames cannot be counted, is not adopted.
-    if (rounded < mAllocatedBytes || bytesPerFrameOfAllStreams == 0 || buffer.buffer == nullptr)
-        return;
+    // frames cannot be counted, cannot serve.
+    if (rounded < mAllocatedBytes || format.mBytesPerFrame == 0 || streams == 0 || buffer.buffer == nullptr)
+        return kAudio_ParamError;
 
     if (mExternalMemory == 0)
         std::free (mMemory);
 
+    // Each stream starts on a 16-byte boundary, as PrepareBuffer lays them:
+    // the frames are what one stream's share, rounded down to 16, holds.
+    const UInt32 bytesPerStream = (rounded / streams) & ~15u;
+
     mMemory = buffer.buffer;
     mAllocatedBytes = rounded;
-    mAllocatedFrames = (UInt32) (rounded / bytesPerFrameOfAllStreams);
+    mAllocatedFrames = bytesPerStream / format.mBytesPerFrame;
     mExternalMemory = 1;
+    return noErr;
 }

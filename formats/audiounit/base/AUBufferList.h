@@ -17,6 +17,15 @@ public:
         kPtrsToExternalMemory = 2 // the list holds pointers from elsewhere (host, source, or none yet)
     };
 
+    // The most memory one element's buffers may take: far more than any
+    // host's block of any format the unit takes; a size past it is refused
+    // before anything is allocated.
+    static constexpr UInt64 kMaxAllocatedBytes = UInt64 (1) << 28;
+
+    // The bytes Allocate takes for frames of format, in 64 bits: each
+    // stream's frames rounded up to 16 bytes.
+    static UInt64 BytesFor (const AudioStreamBasicDescription& format, UInt32 frames) noexcept;
+
     AUBufferList() = default;
     ~AUBufferList();
 
@@ -24,7 +33,8 @@ public:
     AUBufferList& operator= (const AUBufferList&) = delete;
 
     // Message thread: room for frames of format. Memory only grows. Throws
-    // std::bad_alloc when the sizes do not fit in 32 bits or memory runs out.
+    // std::bad_alloc, before allocating, when the sizes pass
+    // kMaxAllocatedBytes, and when memory runs out.
     void Allocate (const AudioStreamBasicDescription& format, UInt32 frames);
     // Message thread: frees own memory, forgets external memory.
     void Deallocate();
@@ -37,8 +47,11 @@ public:
     AudioBufferList& PrepareNullBuffer (const AudioStreamBasicDescription& format, UInt32 frames);
 
     // Message thread: adopts a host's block in place of own memory when it
-    // holds at least the allocated bytes (rounded down to 16).
-    void UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer);
+    // holds at least the allocated bytes (rounded down to 16); its frames are
+    // as many as PrepareBuffer can lay over it. kAudio_ParamError for a block
+    // that cannot serve (too small, none, a format of no bytes); noErr, and
+    // nothing adopted, when the list has no memory to replace.
+    OSStatus UseExternalBuffer (const AudioStreamBasicDescription& format, const AudioUnitExternalBuffer& buffer);
 
     // Audio thread: the list as last prepared or set, and its state.
     AudioBufferList& GetBufferList() const noexcept        { return *mPtrs; }

@@ -35,6 +35,14 @@ void AUIOElement::AllocateBuffer (UInt32 frames)
     mIOBuffer.Allocate (mStreamFormat, mWillAllocate && NeedsBufferSpace() ? frames : 0);
 }
 
+bool AUIOElement::BufferFits (UInt32 frames) const
+{
+    if (! (mWillAllocate && NeedsBufferSpace()))
+        return true;
+
+    return AUBufferList::BytesFor (mStreamFormat, frames) <= AUBufferList::kMaxAllocatedBytes;
+}
+
 UInt32 AUIOElement::GetChannelLayoutTags (AudioChannelLayoutTag*)            { return 0; }
 UInt32 AUIOElement::GetAudioChannelLayout (AudioChannelLayout*, Boolean&)   { return 0; }
 OSStatus AUIOElement::SetAudioChannelLayout (const AudioChannelLayout&)      { return kAudioUnitErr_InvalidProperty; }

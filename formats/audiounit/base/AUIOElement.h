@@ -23,6 +23,9 @@ public:
     virtual void AllocateBuffer (UInt32 frames = 0);
     // Message thread: whether the element needs memory of its own to render.
     virtual bool NeedsBufferSpace() const = 0;
+    // Message thread: whether AllocateBuffer (frames) stays within the
+    // buffer list's limit (AUBufferList::kMaxAllocatedBytes).
+    bool BufferFits (UInt32 frames) const;
 
     // Message thread: the element's channel layouts. By default it has none,
     // supports no tags and refuses to set or remove one.
@@ -33,8 +36,12 @@ public:
 
     // Message thread.
     void DeallocateBuffer()                                        { mIOBuffer.Deallocate(); }
-    // Message thread, initialized: lends the element a host's memory.
-    void UseExternalBuffer (const AudioUnitExternalBuffer& buffer) { mIOBuffer.UseExternalBuffer (mStreamFormat, buffer); }
+    // Message thread, initialized: lends the element a host's memory; see
+    // AUBufferList::UseExternalBuffer.
+    OSStatus UseExternalBuffer (const AudioUnitExternalBuffer& buffer)
+    {
+        return mIOBuffer.UseExternalBuffer (mStreamFormat, buffer);
+    }
 
     // Audio thread: the buffer list over the element's memory for frames.
     AudioBufferList& PrepareBuffer (UInt32 frames)                 { return mIOBuffer.PrepareBuffer (mStreamFormat, frames); }

@@ -14,6 +14,32 @@ AUBase& unitOf (void* self)
     return static_cast<AUBase&> (*static_cast<AudioComponentPlugInInstance*> (self)->GetInstance());
 }
 
+// Properties whose value holds a Core Foundation object retained for the
+// caller: part of one would hand over a reference nobody can release.
+bool returnsObject (AudioUnitPropertyID id) noexcept
+{
+    switch (id)
+    {
+        case kAudioUnitProperty_ClassInfo:
+        case kAudioUnitProperty_ParameterInfo:
+        case kAudioUnitProperty_ParameterValueStrings:
+        case kAudioUnitProperty_FactoryPresets:
+        case kAudioUnitProperty_ContextName:
+        case kAudioUnitProperty_ElementName:
+        case kAudioUnitProperty_CocoaUI:
+        case kAudioUnitProperty_ParameterStringFromValue:
+        case kAudioUnitProperty_ParameterClumpName:
+        case kAudioUnitProperty_PresentPreset:
+        case kAudioUnitProperty_IconLocation:
+        case kAudioUnitProperty_NickName:
+        case kMusicDeviceProperty_MIDIXMLNames:
+            return true;
+
+        default:
+            return false;
+    }
+}
+
 //==============================================================================
 // The calls as both entries make them, with their argument checks.
 OSStatus getPropertyInfo (AUBase& unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
@@ -61,9 +87,9 @@ OSStatus getProperty (AUBase& unit, AudioUnitPropertyID id, AudioUnitScope scope
 
     OSStatus result;
 
-    // The class info is a new dictionary the caller must release: part of
-    // its reference would leak it, so a buffer too small for it is refused.
-    if (capacity < size && id == kAudioUnitProperty_ClassInfo)
+    // A buffer too small for an object's reference is refused before the
+    // object is made or retained.
+    if (capacity < size && returnsObject (id))
         return kAudio_ParamError;
 
     if (capacity < size)

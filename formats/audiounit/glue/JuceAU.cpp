@@ -474,11 +474,20 @@ OSStatus JuceAU::RestoreState (CFPropertyListRef inData)
 {
     constexpr OSStatus invalid = kAudioUnitErr_InvalidPropertyValue;
 
-    // Everything is checked before anything changes, "data" included.
-    if (const auto result = ValidateState (inData); result != noErr)
+    if (inData == nullptr || CFGetTypeID (inData) != CFDictionaryGetTypeID())
+        return invalid;
+
+    // The parameters come from the processor's state, not from the base's
+    // blob: "data" goes before anything is checked, so that a blob written by
+    // another version (more parameters, records this one cannot read) costs
+    // nothing. Everything else is checked before anything changes.
+    const auto dictionary = static_cast<CFDictionaryRef> (inData);
+    const auto copy = holdCreated (CFDictionaryCreateMutableCopy (kCFAllocatorDefault, 0, dictionary));
+    CFDictionaryRemoveValue (copy.get(), GetClassInfoKeys().data);
+
+    if (const auto result = ValidateState (copy.get()); result != noErr)
         return result;
 
-    const auto dictionary = static_cast<CFDictionaryRef> (inData);
     const auto key = holdCreated (CFStringCreateWithCString (kCFAllocatorDefault, pluginStateKey, kCFStringEncodingASCII));
     auto state = static_cast<CFDataRef> (CFDictionaryGetValue (dictionary, key.get()));
 
@@ -496,10 +505,6 @@ OSStatus JuceAU::RestoreState (CFPropertyListRef inData)
         if (stateSize > kMaxPluginStateBytes || (stateSize > 0 && ! processorAcceptsState (stateBytes, (int) stateSize)))
             return invalid;
     }
-
-    // The parameters come from the processor's state, not from the base's blob.
-    const auto copy = holdCreated (CFDictionaryCreateMutableCopy (kCFAllocatorDefault, 0, dictionary));
-    CFDictionaryRemoveValue (copy.get(), GetClassInfoKeys().data);
 
     if (const auto result = MusicDeviceBase::RestoreState (copy.get()); result != noErr)
         return result;
@@ -583,7 +588,11 @@ OSStatus JuceAU::Render (AudioUnitRenderActionFlags& ioActionFlags, const AudioT
 {
     auto& input = GetInput (0);
 
-    if (const auto result = input.PullInput (ioActionFlags, inTimeStamp, 0, inNumberFrames); result != noErr)
+    // The source's flags are its own: an input marked silent says nothing of
+    // the output, where the tail may still ring.
+    AudioUnitRenderActionFlags inputFlags = ioActionFlags & ~kAudioUnitRenderAction_OutputIsSilence;
+
+    if (const auto result = input.PullInput (inputFlags, inTimeStamp, 0, inNumberFrames); result != noErr)
         return result;
 
     const AudioBufferList& inputList = input.GetBufferList().GetBufferList();
@@ -634,7 +643,24 @@ OSStatus JuceAU::Render (AudioUnitRenderActionFlags& ioActionFlags, const AudioT
     }
 
     midi.clear();
+    markSilence (ioActionFlags, block);
     return noErr;
+}
+
+void JuceAU::markSilence (AudioUnitRenderActionFlags& flags, const juce::AudioBuffer<float>& block) noexcept
+{
+    for (int c = 0; c < block.getNumChannels(); ++c)
+    {
+        const float* samples = block.getReadPointer (c);
+
+        if (std::any_of (samples, samples + block.getNumSamples(), [] (float x) { return x != 0.0f; }))
+        {
+            flags &= ~kAudioUnitRenderAction_OutputIsSilence;
+            return;
+        }
+    }
+
+    flags |= kAudioUnitRenderAction_OutputIsSilence;
 }
 
 //==============================================================================

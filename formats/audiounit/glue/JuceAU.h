@@ -73,7 +73,8 @@ public:
     // processor's state blob.
     OSStatus SaveState (CFPropertyListRef* outData) override;
     // Message thread: a dictionary applied whole or not at all; its "data" is
-    // left to the processor's state, which "jucePluginState" restores.
+    // set aside unread (the processor's state, "jucePluginState", carries the
+    // parameters), so only the rest can refuse it.
     OSStatus RestoreState (CFPropertyListRef inData) override;
 
     // Any thread: seconds.
@@ -118,6 +119,9 @@ private:
                                                        AudioUnitParameterID id) const noexcept;
     bool processorAcceptsState (const void* data, int size) const;
     void notifyHost (AudioUnitEventType type, int parameterIndex);
+    // Audio thread: the output-is-silence flag set when every sample of the
+    // block is zero, cleared otherwise.
+    static void markSilence (AudioUnitRenderActionFlags& flags, const juce::AudioBuffer<float>& block) noexcept;
 
     // Changes made inside the processor (state restore, parameter side
     // effects, later the editor) reach the host's listeners from here.

@@ -119,6 +119,7 @@ constexpr SInt16 kMusicDeviceStopNoteSelect = 0x106;
 // Render action flags
 constexpr AudioUnitRenderActionFlags kAudioUnitRenderAction_PreRender = 0x4;
 constexpr AudioUnitRenderActionFlags kAudioUnitRenderAction_PostRender = 0x8;
+constexpr AudioUnitRenderActionFlags kAudioUnitRenderAction_OutputIsSilence = 0x10;
 constexpr AudioUnitRenderActionFlags kAudioUnitRenderAction_PostRenderError = 0x100;
 
 //==============================================================================

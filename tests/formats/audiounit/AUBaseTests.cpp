@@ -5,9 +5,11 @@
 #include "TestUnit.h"
 
 #include "formats/audiounit/base/ClassInfoKeys.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -252,6 +254,47 @@ TEST_F (AuBase, ScheduledParametersOnAUnitThatCannotSchedule)
     EXPECT_EQ (unit->ScheduleParameter (nullptr, 3), kAudio_ParamError);
 }
 
+TEST_F (AuBase, SchedulingPastTheReservedEventsAllocatesNothingOnAnInitializedUnit)
+{
+    unit->canSchedule = true;
+    ASSERT_EQ (unit->DoInitialize(), noErr);
+    const auto room = unit->GetParamEventList().capacity();
+    ASSERT_GE (room, 24u);
+
+    // More events than the list has room for, every other one immediate.
+    std::vector<AudioUnitParameterEvent> events (room + 16);
+
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        auto& event = events[i];
+        event.scope = kAudioUnitScope_Global;
+        event.parameter = i % 2 == 0 ? 1 : 7;
+        event.eventType = i % 2 == 0 ? kParameterEvent_Ramped : kParameterEvent_Immediate;
+
+        if (i % 2 == 0)
+            event.eventValues.ramp = { (SInt32) i, 8, 0.0f, 1.0f };
+        else
+            event.eventValues.immediate = { (UInt32) i, (float) i / 1000.0f };
+    }
+
+    OSStatus status;
+    {
+        ScopedAllocationCounter counter;
+        status = unit->ScheduleParameter (events.data(), (UInt32) events.size());
+        EXPECT_EQ (counter.getAllocations(), 0u);
+    }
+
+    // What did not fit is not kept, and the host hears so; every immediate
+    // value still applies.
+    EXPECT_EQ (status, kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (unit->GetParamEventList().size(), room);
+    EXPECT_EQ (unit->GetParamEventList().capacity(), room);
+    EXPECT_EQ (unit->Globals().GetElement (0)->GetParameter (7), (float) (events.size() - 1) / 1000.0f);
+
+    for (size_t i = 0; i < room; ++i)
+        EXPECT_EQ (unit->GetParamEventList()[i].eventValues.ramp.startBufferOffset, events[i].eventValues.ramp.startBufferOffset);
+}
+
 TEST_F (AuBase, ScheduledParametersSliceTheBlock)
 {
     auto immediate = [] (AudioUnitParameterID id, UInt32 offset, float value)
@@ -357,6 +400,39 @@ TEST_F (AuBase, BusCountsAndMaximumFrames)
 
     unit->DoCleanup();
     EXPECT_EQ (unit->CanSetMaxFrames(), noErr);
+}
+
+TEST_F (AuBase, BuffersOutOfProportionAreRefusedBeforeInitialization)
+{
+    // Each row: output channels and maximum frames; 2^28 bytes per element at most.
+    struct Row { UInt32 channels; UInt32 frames; OSStatus status; };
+    const Row rows[] = { { 64, 1u << 20, noErr },                               // 64 x 4 MiB: the limit
+                         { 65, 1u << 20, kAudioUnitErr_InvalidPropertyValue },
+                         { 0x1000, 0x100000, kAudioUnitErr_InvalidPropertyValue } };  // 16 GiB in 64 bits
+
+    for (const auto row : rows)
+    {
+        OpenedUnit<> fresh;
+        auto format = fresh->GetStreamFormat (kAudioUnitScope_Output, 0);
+        format.mChannelsPerFrame = row.channels;
+        ASSERT_EQ (fresh->GetOutput (0).SetStreamFormat (format), noErr);
+        fresh->SetMaxFramesPerSlice (row.frames);
+
+        EXPECT_EQ (fresh->DoInitialize(), row.status) << row.channels;
+        EXPECT_EQ (fresh->IsInitialized(), row.status == noErr) << row.channels;
+
+        // Refused before the unit's own initialisation ran or anything was allocated.
+        const bool initializeRan = std::find (fresh->log.begin(), fresh->log.end(), "Initialize") != fresh->log.end();
+        EXPECT_EQ (initializeRan, row.status == noErr) << row.channels;
+        EXPECT_EQ (fresh->GetOutput (0).GetBufferList().GetMemory() != nullptr, row.status == noErr) << row.channels;
+    }
+
+    // The property refuses such frames itself, with the value it keeps.
+    const UInt32 absurd = 0x1FFFFFFC;
+    EXPECT_EQ (unit->DispatchSetProperty (kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &absurd,
+                                          sizeof (absurd)),
+               kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ (unit->GetMaxFramesPerSlice(), 1156u);
 }
 
 TEST_F (AuBase, GetParameterListTakesTheElementWithMostParameters)

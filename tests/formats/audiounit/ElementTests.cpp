@@ -195,6 +195,45 @@ TEST (auBufferList, ExternalMemoryIsAdoptedOnlyWhenItIsLargeEnough)
     EXPECT_EQ (buffers.GetAllocatedBytes(), 0u);
 }
 
+TEST (auBufferList, EveryExternalBlockAdoptedCanBePreparedForItsFrames)
+{
+    // 1156 frames of each format take 9248 bytes of the list's own memory.
+    struct Row { const char* what; AudioStreamBasicDescription format; UInt32 size; OSStatus status; };
+    const Row rows[] = {
+        { "stereo, exactly the allocated bytes", nonInterleavedFloat (2), 9248, noErr },
+        { "stereo, 16 bytes more", nonInterleavedFloat (2), 9264, noErr },
+        { "stereo, 24 bytes more (rounds down to 16 more)", nonInterleavedFloat (2), 9272, noErr },
+        { "stereo, an odd size", nonInterleavedFloat (2), 12345, noErr },
+        { "interleaved stereo, 16 bytes more", interleavedFloat (2), 9264, noErr },
+        { "stereo, too small", nonInterleavedFloat (2), 9247, kAudio_ParamError },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto lent = std::make_unique<LentBlock>();
+        AUBufferList buffers;
+        buffers.Allocate (row.format, 1156);
+        ASSERT_EQ (buffers.GetAllocatedBytes(), 9248u) << row.what;
+
+        EXPECT_EQ (buffers.UseExternalBuffer (row.format, { lent->bytes, row.size }), row.status) << row.what;
+        EXPECT_EQ (buffers.UsesExternalMemory(), row.status == noErr) << row.what;
+        EXPECT_GE (buffers.GetAllocatedFrames(), 1156u) << row.what;
+
+        // Every frame it now claims can be prepared, inside the block.
+        const auto frames = buffers.GetAllocatedFrames();
+        auto& list = buffers.PrepareBuffer (row.format, frames);
+
+        if (row.status != noErr)
+            continue;
+
+        for (UInt32 b = 0; b < list.mNumberBuffers; ++b)
+        {
+            const auto& buffer = getAudioBuffers (list)[b];
+            EXPECT_LE (static_cast<Byte*> (buffer.mData) + buffer.mDataByteSize, lent->bytes + row.size) << row.what;
+        }
+    }
+}
+
 //==============================================================================
 TEST (auElement, MapParametersAreAddedOnlyBeforeInitialization)
 {

@@ -389,10 +389,13 @@ TEST (auProperties, LastRenderErrorIsClearedByReadingIt)
     auto stamp = timeStampAt (0);
 
     EXPECT_EQ (unit.unit->DoRender (flags, stamp, 0, 16, buffers.list()), kAudioUnitErr_Uninitialized);
-    EXPECT_EQ (unit.heard, (Notifications { { 22, 0, 0 } }));
 
+    // The render's thread calls no listener: the host's next call tells them, once.
+    EXPECT_TRUE (unit.heard.empty());
     EXPECT_EQ (unit.get<OSStatus> (22), kAudioUnitErr_Uninitialized);
+    EXPECT_EQ (unit.heard, (Notifications { { 22, 0, 0 } }));
     EXPECT_EQ (unit.get<OSStatus> (22), noErr);
+    EXPECT_EQ (unit.heard.size(), 1u);
 }
 
 //==============================================================================

@@ -423,7 +423,10 @@ TEST_F (auRender, NothingThrownEscapes)
 
 TEST_F (auRender, TheParameterEventListIsEmptiedByEveryRender)
 {
+    // A unit that schedules reserves room for events when it is initialised.
     unit->canSchedule = true;
+    unit->DoCleanup();
+    ASSERT_EQ (unit->DoInitialize(), noErr);
     AudioUnitParameterEvent ramp {};
     ramp.parameter = 1;
     ramp.eventType = kParameterEvent_Ramped;

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -580,10 +583,10 @@ TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
 
     // Switching sync off re-applies the rate, and the host hears of it.
     ASSERT_EQ (unit->setParameter (7, kAudioUnitScope_Global, 0, 1.0f), noErr);
-    unit->events.clear();
+    unit->clearEvents();
     ASSERT_EQ (unit->setParameter (7, kAudioUnitScope_Global, 0, 0.0f), noErr);
     std::vector<AudioUnitEvent> valueChanges;
-    for (const auto& event : unit->events)
+    for (const auto& event : unit->getEvents())
         if (event.mEventType == kAudioUnitEvent_ParameterValueChange)
             valueChanges.push_back (event);
 
@@ -594,11 +597,11 @@ TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
 
     // A restored state reports every parameter inside a gesture.
     const Released saved (saveClassInfo (*unit));
-    unit->events.clear();
+    unit->clearEvents();
     ASSERT_EQ (unit->restoreClassInfo (saved.get()), noErr);
 
     int begins = 0, changes = 0, ends = 0;
-    for (const auto& event : unit->events)
+    for (const auto& event : unit->getEvents())
     {
         begins += event.mEventType == kAudioUnitEvent_BeginParameterChangeGesture ? 1 : 0;
         changes += event.mEventType == kAudioUnitEvent_ParameterValueChange ? 1 : 0;
@@ -738,40 +741,14 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
     setParameters (*donor, { { 1, 0.7f }, { 4, 0.1f }, { 16, 0.9f }, { 3, 1.0f } });
     const Released donated (saveClassInfo (*donor));
     const auto donatedState = bytesOf (valueOf (donated.get(), "jucePluginState"));
-    const auto donatedData = bytesOf (valueOf (donated.get(), "data"));
 
     const auto withData = [] (std::vector<UInt8> bytes) { return makeData (bytes); };
     const auto cut = [] (std::vector<UInt8> bytes, size_t length) { bytes.resize (length); return bytes; };
-    const auto record = [] (UInt32 scope, UInt32 element, std::vector<std::pair<UInt32, UInt32>> pairs, UInt32 count)
-    {
-        std::vector<UInt8> bytes;
-        appendWord (bytes, scope);
-        appendWord (bytes, element);
-        appendWord (bytes, count);
-        for (auto [id, bits] : pairs)
-            appendWord (bytes, id), appendWord (bytes, bits);
-        return bytes;
-    };
-    const auto joined = [] (std::vector<UInt8> a, const std::vector<UInt8>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
-
     std::vector<UInt8> oversizedState (((size_t) 1 << 20) + 1, 0);
     std::memcpy (oversizedState.data(), donatedState.data(), donatedState.size());
-    std::vector<UInt8> oversizedData;
-    const auto emptyRecord = record (kAudioUnitScope_Input, 5, {}, 0);
-    while (oversizedData.size() <= ((size_t) 1 << 20))
-        oversizedData.insert (oversizedData.end(), emptyRecord.begin(), emptyRecord.end());
 
     struct Case { const char* what; const char* key; CFTypeRef value; OSStatus status; };
     const Case cases[] = {
-        { "data of another type", "data", key ("data"), kAudioUnitErr_InvalidPropertyValue },
-        { "data cut inside a record", "data", withData (cut (donatedData, donatedData.size() - 3)), kAudioUnitErr_InvalidPropertyValue },
-        { "data cut inside a header", "data", withData (cut (donatedData, 8)), kAudioUnitErr_InvalidPropertyValue },
-        { "data counting more pairs than it holds", "data", withData (record (0, 0, { { 0, 0 } }, 2)), kAudioUnitErr_InvalidPropertyValue },
-        { "data past the global parameters", "data",
-          withData (joined (record (0, 0, { { 1, 0 } }, 1), record (0, 0, { { 19, 0 } }, 1))), kAudioUnitErr_InvalidParameter },
-        { "data for a scope the unit lacks", "data",
-          withData (joined (record (0, 0, { { 1, 0 } }, 1), record (7, 0, {}, 0))), kAudioUnitErr_InvalidScope },
-        { "data oversized", "data", withData (oversizedData), kAudioUnitErr_InvalidPropertyValue },
         { "name of another type", "name", makeNumber (3), kAudioUnitErr_InvalidPropertyValue },
         { "render quality of another type", "render-quality", key ("max"), kAudioUnitErr_InvalidPropertyValue },
         { "element names of another type", "element-name", makeNumber (1), kAudioUnitErr_InvalidPropertyValue },
@@ -789,9 +766,9 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
         const Released k (key (c.key));
         CFDictionarySetValue ((CFMutableDictionaryRef) changed.get(), k.get(), c.value);
 
-        unit->events.clear();
+        unit->clearEvents();
         EXPECT_EQ (unit->restoreClassInfo (changed.get()), c.status) << c.what;
-        EXPECT_TRUE (unit->events.empty()) << c.what;
+        EXPECT_TRUE (unit->getEvents().empty()) << c.what;
 
         const Released after (saveClassInfo (*unit));
         EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
@@ -1010,6 +987,297 @@ TEST_P (auPluginEntries, RenderingAllocatesNothing)
     ScopedAllocationCounter counter;
     const Released saved (saveClassInfo (*unit));
     EXPECT_GT (counter.getAllocations(), 0u);
+}
+
+//==============================================================================
+// The process's virtual size in kilobytes: what it has reserved, touched or not.
+long virtualKilobytes()
+{
+    long pages = 0;
+
+    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose (statm);
+    }
+
+    return pages * 4;
+}
+
+UInt32 maximumFramesOf (AuInstance& unit)
+{
+    UInt32 frames = 0, size = sizeof (frames);
+    EXPECT_EQ (unit.getProperty (kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, &size), noErr);
+    return frames;
+}
+
+TEST_P (auPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsAllocated)
+{
+    struct Case { UInt32 frames; OSStatus status; };
+    const Case cases[] = { { 0x1FFFFFFC, kAudioUnitErr_InvalidPropertyValue },   // 2 x 4 GiB of stereo buffers
+                           { 0xFFFFFFFF, kAudioUnitErr_InvalidPropertyValue },
+                           { (1u << 20) + 1, kAudioUnitErr_InvalidPropertyValue },
+                           { 1u << 20, noErr },
+                           { 4096, noErr } };
+
+    for (const auto c : cases)
+    {
+        auto unit = openUnit (GetParam());
+        ASSERT_EQ (unit->setStreamFormats (sampleRate), noErr);
+        ASSERT_EQ (unit->setMaximumFramesPerSlice (blockSize), noErr);
+
+        EXPECT_EQ (unit->setMaximumFramesPerSlice (c.frames), c.status) << c.frames;
+        const UInt32 expected = c.status == noErr ? c.frames : blockSize;
+        EXPECT_EQ (maximumFramesOf (*unit), expected) << c.frames;
+
+        // What initialisation reserves follows the frames the unit kept.
+        const long before = virtualKilobytes();
+        ASSERT_EQ (unit->installInputCallback(), noErr);
+        ASSERT_EQ (unit->initialize(), noErr) << c.frames;
+        EXPECT_LT (virtualKilobytes() - before, 256 * 1024) << c.frames;
+
+        const auto input = makeInput (0.05);
+        EXPECT_TRUE (allFinite (render (*unit, input, std::min<UInt32> (expected, blockSize)))) << c.frames;
+    }
+}
+
+// An input that reports silence, as a host's silent track does.
+struct SilentInput
+{
+    static OSStatus render (void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32 frames,
+                            AudioBufferList* data)
+    {
+        for (UInt32 b = 0; b < data->mNumberBuffers; ++b)
+        {
+            auto& buffer = getAudioBuffers (*data)[b];
+            std::fill_n (static_cast<float*> (buffer.mData), frames, 0.0f);
+            buffer.mDataByteSize = frames * (UInt32) sizeof (float);
+        }
+
+        *flags |= kAudioUnitRenderAction_OutputIsSilence;
+        return noErr;
+    }
+};
+
+TEST_P (auPluginEntries, TheInputsSilenceFlagReachesTheHostOnlyWhenTheOutputIsSilent)
+{
+    auto unit = openUnit (GetParam());
+    setParameters (*unit, { { 4, 0.9f }, { 12, 0.9f } });   // feedback on both sides: a long tail
+    ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
+
+    const auto input = makeInput (0.5);
+    render (*unit, input);
+
+    const AURenderCallbackStruct silent { &SilentInput::render, nullptr };
+    ASSERT_EQ (unit->setProperty (kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &silent, sizeof (silent)),
+               noErr);
+
+    std::vector<float> left (blockSize), right (blockSize);
+    alignas (16) unsigned char listBytes[getAudioBufferListSize (2)] {};
+    auto& list = *reinterpret_cast<AudioBufferList*> (listBytes);
+    AudioTimeStamp stamp {};
+    stamp.mFlags = 1;
+    stamp.mSampleTime = (Float64) input.getNumSamples();
+
+    int flaggedWhileAudible = 0, audibleBlocks = 0, silentBlocks = 0, silentUnflagged = 0;
+    float loudestFlagged = 0.0f;
+
+    for (int block = 0; block < 2000 && silentBlocks < 4; ++block)
+    {
+        list.mNumberBuffers = 2;
+        getAudioBuffers (list)[0] = { 1, blockSize * 4, left.data() };
+        getAudioBuffers (list)[1] = { 1, blockSize * 4, right.data() };
+        AudioUnitRenderActionFlags flags = 0;
+        ASSERT_EQ (unit->render (&flags, &stamp, 0, blockSize, &list), noErr);
+        stamp.mSampleTime += blockSize;
+
+        float peak = 0.0f;
+        for (UInt32 i = 0; i < blockSize; ++i)
+            peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+
+        const bool flagged = (flags & kAudioUnitRenderAction_OutputIsSilence) != 0;
+        (peak > 0.0f ? audibleBlocks : silentBlocks)++;
+
+        if (flagged && peak > 0.0f)
+        {
+            ++flaggedWhileAudible;
+            loudestFlagged = std::max (loudestFlagged, peak);
+        }
+
+        silentUnflagged += ! flagged && peak == 0.0f ? 1 : 0;
+    }
+
+    EXPECT_GT (audibleBlocks, 0);   // the tail rang on over a silent input
+    EXPECT_EQ (flaggedWhileAudible, 0) << "peak " << loudestFlagged << " under the silence flag";
+    EXPECT_GT (silentBlocks, 0);
+    EXPECT_EQ (silentUnflagged, 0);
+}
+
+TEST_P (auPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
+{
+    // The default 1156 frames of stereo take 2 x 4624 = 9248 bytes; the
+    // renders are of 512 frames.
+    struct Case { const char* what; AudioUnitScope scope; size_t bytes; size_t offset; OSStatus status; };
+    const Case cases[] = {
+        { "output, exactly the allocated size", kAudioUnitScope_Output, 9248, 0, noErr },
+        { "output, 16 bytes more", kAudioUnitScope_Output, 9264, 0, noErr },
+        { "output, 24 bytes more", kAudioUnitScope_Output, 9272, 0, noErr },
+        { "output, much more", kAudioUnitScope_Output, 100000, 0, noErr },
+        { "input, 16 bytes more", kAudioUnitScope_Input, 9264, 0, noErr },
+        { "input, 48 bytes more", kAudioUnitScope_Input, 9296, 0, noErr },
+        { "output, too small", kAudioUnitScope_Output, 9232, 0, kAudio_ParamError },
+        { "input, too small", kAudioUnitScope_Input, 4624, 0, kAudio_ParamError },
+        { "output, misaligned", kAudioUnitScope_Output, 9264, 4, kAudio_ParamError },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool hostBuffers : { true, false })
+        {
+            SCOPED_TRACE (std::string (c.what) + (hostBuffers ? ", host's buffers" : ", unit's buffers"));
+            // Lent to the unit: it outlives it.
+            std::vector<unsigned char> memory (c.bytes + 32);
+            auto unit = openUnit (GetParam());
+            ASSERT_EQ (unit->prepare (sampleRate, 1156), noErr);
+
+            auto* aligned = reinterpret_cast<Byte*> ((reinterpret_cast<std::uintptr_t> (memory.data()) + 15) & ~std::uintptr_t (15));
+            const AudioUnitExternalBuffer block { aligned + c.offset, (UInt32) c.bytes };
+            EXPECT_EQ (unit->setProperty (kAudioUnitProperty_SetExternalBuffer, c.scope, 0, &block, sizeof (block)), c.status);
+
+            std::vector<float> left (blockSize), right (blockSize);
+            alignas (16) unsigned char listBytes[getAudioBufferListSize (2)] {};
+            auto& list = *reinterpret_cast<AudioBufferList*> (listBytes);
+            AudioTimeStamp stamp {};
+            stamp.mFlags = 1;
+
+            for (int n = 0; n < 4; ++n)
+            {
+                list.mNumberBuffers = 2;
+                getAudioBuffers (list)[0] = { 1, blockSize * 4, hostBuffers ? left.data() : nullptr };
+                getAudioBuffers (list)[1] = { 1, blockSize * 4, hostBuffers ? right.data() : nullptr };
+                stamp.mSampleTime = n * (Float64) blockSize;
+                AudioUnitRenderActionFlags flags = 0;
+                ASSERT_EQ (unit->render (&flags, &stamp, 0, blockSize, &list), noErr) << "block " << n;
+                ASSERT_NE (getAudioBuffers (list)[1].mData, nullptr);
+            }
+
+            EXPECT_EQ (getAudioBuffers (list)[0].mDataByteSize, blockSize * 4);
+        }
+    }
+}
+
+TEST_P (auPluginEntries, AStateFromALaterVersionRestoresWhateverItsParameterBlob)
+{
+    // The parameters travel in the processor's state: the base's "data" blob
+    // is set aside unread, so none it may hold refuses the state.
+    auto unit = openUnit (GetParam());
+    auto donor = openUnit (GetParam());
+    setParameters (*donor, { { 1, 0.7f }, { 4, 0.1f }, { 16, 0.9f }, { 3, 1.0f } });
+    const Released donated (saveClassInfo (*donor));
+    const auto donatedData = bytesOf (valueOf (donated.get(), "data"));
+
+    const auto withData = [] (std::vector<UInt8> bytes) { return makeData (bytes); };
+    const auto cut = [] (std::vector<UInt8> bytes, size_t length) { bytes.resize (length); return bytes; };
+    const auto record = [] (UInt32 scope, UInt32 element, std::vector<std::pair<UInt32, UInt32>> pairs, UInt32 count)
+    {
+        std::vector<UInt8> bytes;
+        appendWord (bytes, scope);
+        appendWord (bytes, element);
+        appendWord (bytes, count);
+        for (auto [id, bits] : pairs)
+            appendWord (bytes, id), appendWord (bytes, bits);
+        return bytes;
+    };
+    const auto joined = [] (std::vector<UInt8> a, const std::vector<UInt8>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
+
+    std::vector<UInt8> oversizedData;
+    const auto emptyRecord = record (kAudioUnitScope_Input, 5, {}, 0);
+    while (oversizedData.size() <= ((size_t) 1 << 20))
+        oversizedData.insert (oversizedData.end(), emptyRecord.begin(), emptyRecord.end());
+
+    struct Case { const char* what; CFTypeRef data; };
+    const Case cases[] = {
+        { "a parameter past the global ones (ID 19)", withData (joined (record (0, 0, { { 1, 0 } }, 1), record (0, 0, { { 19, 0 } }, 1))) },
+        { "a record of scope 4", withData (record (4, 0, { { 0, 0x3F000000 } }, 1)) },
+        { "a record of a scope the unit lacks", withData (joined (record (0, 0, { { 1, 0 } }, 1), record (7, 0, {}, 0))) },
+        { "a record cut inside its pairs", withData (cut (donatedData, donatedData.size() - 3)) },
+        { "a record cut inside its header", withData (cut (donatedData, 8)) },
+        { "a count of more pairs than it holds", withData (record (0, 0, { { 0, 0 } }, 2)) },
+        { "an oversized blob", withData (oversizedData) },
+        { "a blob of another type", key ("data") },
+    };
+
+    for (const auto& c : cases)
+    {
+        const Released value (c.data);
+        const Released changed (mutableCopy (donated.get()));
+        const Released k (key ("data"));
+        CFDictionarySetValue ((CFMutableDictionaryRef) changed.get(), k.get(), c.data);
+
+        auto target = openUnit (GetParam());
+        EXPECT_EQ (target->restoreClassInfo (changed.get()), noErr) << c.what;
+        EXPECT_EQ (parametersOf (*target), parametersOf (*donor)) << c.what;
+
+        // Beside a bad processor state it still refuses the whole dictionary.
+        const Released bad (mutableCopy (changed.get()));
+        setValue ((CFMutableDictionaryRef) bad.get(), "jucePluginState", makeData (std::vector<UInt8> (64, 0x41)));
+        const Released original (saveClassInfo (*unit));
+        unit->clearEvents();
+        EXPECT_EQ (unit->restoreClassInfo (bad.get()), kAudioUnitErr_InvalidPropertyValue) << c.what;
+        EXPECT_TRUE (unit->getEvents().empty()) << c.what;
+        const Released after (saveClassInfo (*unit));
+        EXPECT_TRUE (CFEqual (after.get(), original.get())) << c.what;
+    }
+}
+
+TEST_P (auPluginEntries, ReadingAnObjectIntoATooSmallBufferIsRefusedAndLeaksNothing)
+{
+    auto unit = openUnit (GetParam());
+    ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
+
+    // Names the unit holds, to count their references.
+    const Released name (CFStringCreateWithCString (kCFAllocatorDefault, "Held name", kCFStringEncodingUTF8));
+    const AUPreset preset { -1, static_cast<CFStringRef> (name.get()) };
+    ASSERT_EQ (unit->setProperty (kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof (preset)), noErr);
+    const CFStringRef held = static_cast<CFStringRef> (name.get());
+    for (auto id : { kAudioUnitProperty_ContextName, kAudioUnitProperty_NickName })
+        ASSERT_EQ (unit->setProperty (id, kAudioUnitScope_Global, 0, &held, sizeof (held)), noErr);
+    ASSERT_EQ (unit->setProperty (kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, &held, sizeof (held)), noErr);
+
+    struct Case { const char* what; AudioUnitPropertyID id; AudioUnitScope scope; UInt32 capacity; };
+    const Case cases[] = {
+        { "present preset, 8 of 16 bytes", kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 8 },
+        { "present preset, 15 of 16 bytes", kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 15 },
+        { "context name, 4 of 8 bytes", kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 4 },
+        { "nick name, 4 of 8 bytes", kAudioUnitProperty_NickName, kAudioUnitScope_Global, 4 },
+        { "element name, 4 of 8 bytes", kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 4 },
+        { "parameter info, 100 of 104 bytes", kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, 100 },
+        { "parameter text, 8 bytes", kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 8 },
+        { "class info, 4 of 8 bytes", kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 4 },
+    };
+
+    const CFIndex references = CFGetRetainCount (name.get());
+
+    for (const auto& c : cases)
+    {
+        for (int n = 0; n < 10; ++n)
+        {
+            std::array<unsigned char, 128> buffer;
+            buffer.fill (0xEE);
+            UInt32 size = c.capacity;
+            EXPECT_EQ (unit->getProperty (c.id, c.scope, 0, buffer.data(), &size), kAudio_ParamError) << c.what;
+            EXPECT_TRUE (std::all_of (buffer.begin(), buffer.end(), [] (auto b) { return b == 0xEE; })) << c.what;
+        }
+
+        EXPECT_EQ (CFGetRetainCount (name.get()), references) << c.what;
+    }
+
+    // A property of plain values may still be read in part.
+    Float64 latency = -1.0;
+    UInt32 size = 4;
+    EXPECT_EQ (unit->getProperty (kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 0, &latency, &size), noErr);
+    EXPECT_EQ (size, 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P (bothEntries, auPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
