@@ -144,9 +144,17 @@ TEST_P (auHostThreads, AListenerIsNeverCalledAfterItsRemoveReturns)
             readLastRenderError (*unit);
     });
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (600);
+    while (audio.failed.load() == 0)
+        std::this_thread::yield();
 
-    for (int round = 0; std::chrono::steady_clock::now() < until || round < 200; ++round)
+    // On a loaded machine the host's calls can miss every error for a while:
+    // go on until at least one listener has heard one.
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::milliseconds (600), giveUp = start + std::chrono::seconds (20);
+    int heard = 0;
+
+    for (int round = 0; (std::chrono::steady_clock::now() < until || round < 200 || heard == 0)
+                            && std::chrono::steady_clock::now() < giveUp; ++round)
     {
         auto& context = contexts.emplace_back();
         const auto added = unit->addPropertyListener (kAudioUnitProperty_LastRenderError, &ListenerContext::listener, &context);
@@ -162,6 +170,7 @@ TEST_P (auHostThreads, AListenerIsNeverCalledAfterItsRemoveReturns)
                                           : unit->removePropertyListener (kAudioUnitProperty_LastRenderError,
                                                                           &ListenerContext::listener);
         context.removed.store (true);
+        heard += context.calls.load();
 
         if (added != noErr || removed != noErr)
         {
