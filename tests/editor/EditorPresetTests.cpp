@@ -361,3 +361,28 @@ TEST_F (EditorPresets, ClosingTheEditorWhileABoxIsUpEndsTheAction)
     EXPECT_EQ (nullptr, editor);
     EXPECT_EQ (original, file.loadFileAsString());
 }
+
+// Previous and next go through the presets in name order, numbers by their
+// value and letters regardless of case, as a file browser lists them; after a
+// delete the first of that order is loaded.
+TEST_F (EditorPresets, ThePresetListIsInNameOrder)
+{
+    for (auto name : { "04 - Bass", "07 - Lead", "b soft", "06", "10 - Wide", "02", "9 - Slow", "A loud" })
+        writePreset (name, [] (QuorlinAudioProcessor& p) { p.getFloatParameter (depthL).setValue (0.3f); });
+
+    writePreset ("01", [] (QuorlinAudioProcessor& p) { p.getFloatParameter (depthL).setValue (0.9f); });
+    processor->editorState.presetName.set ("06");
+    auto& e = openEditor();
+    const juce::StringArray expected { "01", "02", "04 - Bass", "06", "07 - Lead", "9 - Slow", "10 - Wide", "A loud", "b soft" };
+    EXPECT_EQ (expected.joinIntoString (", "), itemsOf (e.presetBox).joinIntoString (", "));
+
+    e.nextPresetButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (juce::String ("07 - Lead"), processor->editorState.presetName.get());
+
+    platform.answers = { true };
+    e.deletePresetButton.triggerClick();
+    pump (50);
+    EXPECT_EQ (juce::String ("01"), processor->editorState.presetName.get());
+    EXPECT_EQ (0.9f, value (depthL));
+}
