@@ -101,6 +101,8 @@ void QuorlinAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &settingsButton)
     {
+        // A host may have restored the limiter since the menu was built.
+        rebuildSettingsMenu();
         showMenuOf (settingsButton, settingsMenu);
     }
     else if (button == &savePresetButton)
