@@ -53,8 +53,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    // The poll: brings every control in line with the processor and copies
-    // the controls' randomizer locks into it.
+    // The poll: brings every control in line with the processor and keeps
+    // the randomizer locks in step with it, both ways.
     void timerCallback() override;
 
     // Shows the controls of page 0 (left), 1 (right) or 2 (linked, which
@@ -129,6 +129,10 @@ private:
     void restoreLocks();
     void setAllLocks (bool locked);
     void copyLocksToProcessor();
+    void syncLocks();
+    int numLockableControls() const;
+    bool controlLock (int controlIndex) const;
+    void setControlLock (int controlIndex, bool locked);
     void showMenuOf (ImageButtonW& button, juce::PopupMenu& menu);
     void setParameter (int index, float value);
     FloatParameter& parameterAt (int index) const;
@@ -145,6 +149,10 @@ private:
     void reportProblem (const juce::String& title, const juce::String& message);
 
     EditorPlatform& platform;
+
+    // The randomizer locks as the editor and the processor last agreed on
+    // them, by control index (see syncLocks).
+    std::array<bool, EditorState::numLockFlags> syncedLocks {};
 
     // Knobs whose host gesture is open: only a mouse drag opens one.
     juce::Array<HexwynKnob*> knobsInGesture;

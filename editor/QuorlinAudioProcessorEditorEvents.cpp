@@ -299,5 +299,5 @@ void QuorlinAudioProcessorEditor::timerCallback()
     bypassButton.setToggleState (shownValue (parameterAt (ParameterTable::bypass).getValue()) < 0.5f,
                                  juce::dontSendNotification);
 
-    copyLocksToProcessor();
+    syncLocks();
 }
