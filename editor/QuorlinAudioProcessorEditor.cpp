@@ -162,7 +162,7 @@ void QuorlinAudioProcessorEditor::setupMenusAndTooltips()
     presetBox.setTextWhenNothingSelected ("No preset loaded...");
     presetBox.setJustificationType (juce::Justification::centred);
     refreshPresetList();
-    presetBox.setText (processor.editorState.presetName.get(), juce::dontSendNotification);
+    followPresetName();
 
     struct HeaderButton
     {

@@ -79,6 +79,7 @@ public:
     void openPresetNameWindow();
     void savePreset();
     void deletePreset();
+    void followPresetName();
 
     // Settings, links and the randomizer.
     void rebuildSettingsMenu();
@@ -153,6 +154,9 @@ private:
     // The randomizer locks as the editor and the processor last agreed on
     // them, by control index (see syncLocks).
     std::array<bool, EditorState::numLockFlags> syncedLocks {};
+
+    // The processor's preset name as the box last took it over.
+    juce::String knownPresetName;
 
     // Knobs whose host gesture is open: only a mouse drag opens one.
     juce::Array<HexwynKnob*> knobsInGesture;

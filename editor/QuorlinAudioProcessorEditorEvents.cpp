@@ -300,4 +300,5 @@ void QuorlinAudioProcessorEditor::timerCallback()
                                  juce::dontSendNotification);
 
     syncLocks();
+    followPresetName();
 }

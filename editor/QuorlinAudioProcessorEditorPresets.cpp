@@ -34,6 +34,20 @@ void QuorlinAudioProcessorEditor::refreshPresetList()
         presetBox.addItem (name, id++);
 }
 
+// The box shows the processor's preset name whenever someone other than the
+// editor changed it (a host restoring a state), so that Delete and Save act
+// on the preset that is loaded. Shown without a notification: it loads nothing.
+void QuorlinAudioProcessorEditor::followPresetName()
+{
+    const auto name = processor.editorState.presetName.get();
+
+    if (name == knownPresetName)
+        return;
+
+    knownPresetName = name;
+    presetBox.setText (name, juce::dontSendNotification);
+}
+
 void QuorlinAudioProcessorEditor::loadChosenPreset()
 {
     const auto name = presetBox.getText();
@@ -44,6 +58,7 @@ void QuorlinAudioProcessorEditor::loadChosenPreset()
         return;
 
     processor.editorState.presetName.set (name);
+    knownPresetName = name;
     processor.loadPresetFile (file);
 
     // The preset's page is laid out even when it is the page shown.

@@ -196,3 +196,42 @@ TEST_F (EditorHostState, WaveformLocksSurviveReopeningAndTheHostState)
     expected[2] = true;
     EXPECT_EQ (expected, shownLocks (openEditor()));
 }
+
+// The host restores another preset's project while the window is open: the
+// box names it, so that Delete and Save act on the preset that is loaded.
+TEST_F (EditorHostState, TheBoxShowsTheRestoredPresetAndDeleteAndSaveActOnIt)
+{
+    writePreset ("Shown");
+    const auto restoredFile = writePreset ("Restored");
+    processor->editorState.presetName.set ("Shown");
+    auto& e = openEditor();
+    ASSERT_EQ (juce::String ("Shown"), e.presetBox.getText());
+
+    restoreHostState (*processor, hostStateOf ([] (QuorlinAudioProcessor& p) { p.editorState.presetName.set ("Restored"); }));
+    tick();
+    EXPECT_EQ (juce::String ("Restored"), e.presetBox.getText());
+    EXPECT_EQ (0, e.presetBox.getSelectedItemIndex()) << "the listed item is selected";
+
+    e.savePresetButton.triggerClick();
+    pump (20);
+    EXPECT_EQ (juce::String ("Restored"), e.presetNameWindow.nameEditor.getText());
+    e.presetNameWindow.showWindow (false);
+
+    platform.answers = { false };
+    e.deletePresetButton.triggerClick();
+    pump (20);
+    ASSERT_EQ (1u, platform.boxes.size());
+    EXPECT_EQ (juce::String ("Are you sure you want to delete Restored?"), platform.boxes[0].message);
+    EXPECT_TRUE (restoredFile.existsAsFile());
+
+    // A name the list does not have is shown as it is; loading nothing.
+    host.events.clear();
+    restoreHostState (*processor, hostStateOf ([] (QuorlinAudioProcessor& p) { p.editorState.presetName.set ("Elsewhere"); }));
+    const auto afterRestore = host.events.size();
+    tick();
+    pump (50);
+    EXPECT_EQ (juce::String ("Elsewhere"), e.presetBox.getText());
+    EXPECT_EQ (-1, e.presetBox.getSelectedItemIndex());
+    EXPECT_EQ (afterRestore, host.events.size()) << "showing the name loads nothing";
+    EXPECT_EQ (juce::String ("Elsewhere"), processor->editorState.presetName.get());
+}
