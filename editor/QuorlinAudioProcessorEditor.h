@@ -147,6 +147,7 @@ private:
     static float shownValue (float parameterValue) noexcept;
     void resetLinkedLfoPhases (std::initializer_list<Side> sides);
     juce::String presetFolder() const;
+    void addPresetItems();
     void reportProblem (const juce::String& title, const juce::String& message);
 
     EditorPlatform& platform;

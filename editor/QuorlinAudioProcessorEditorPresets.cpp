@@ -28,6 +28,11 @@ void QuorlinAudioProcessorEditor::refreshPresetList()
     if (presetBox.getNumItems() > 0)
         presetBox.clear (juce::sendNotificationAsync);
 
+    addPresetItems();
+}
+
+void QuorlinAudioProcessorEditor::addPresetItems()
+{
     int id = 1;
 
     for (const auto& name : PresetFolder::listNames (presetFolder()))
@@ -111,8 +116,17 @@ void QuorlinAudioProcessorEditor::savePreset()
     }
     else
     {
-        refreshPresetList();
-        presetBox.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        // The sound was just saved as it is: the list is refilled without a
+        // change notice, which would load a preset over it (the top-level
+        // "Pad" after saving "Old/Pad"). The box and the processor name the
+        // saved preset by its path in the folder.
+        const auto shown = file.getRelativePathFrom (juce::File (presetFolder()))
+                               .dropLastCharacters (getPresetFileExtension().length());
+        presetBox.clear (juce::dontSendNotification);
+        addPresetItems();
+        presetBox.setText (shown, juce::dontSendNotification);
+        processor.editorState.presetName.set (shown);
+        knownPresetName = shown;
     }
 
     presetNameWindow.showWindow (false);
