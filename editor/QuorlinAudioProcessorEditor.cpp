@@ -78,6 +78,9 @@ QuorlinAudioProcessorEditor::~QuorlinAudioProcessorEditor()
     if (aboutWindow.isVisible())
         aboutWindow.setVisible (false);
 
+    // A question still up goes down unanswered: the host is closing the window.
+    questionBox.reset();
+
     presetNameWindow.removeActionListener (this);
 
     // No menu of the editor or its controls may deliver a result later.

@@ -149,12 +149,19 @@ private:
     juce::String presetFolder() const;
     void addPresetItems();
     void reportProblem (const juce::String& title, const juce::String& message);
+    void askUser (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                  std::function<void()> onYes);
+    void writePreset (const juce::File& file);
+    void trashPreset (const juce::File& file, const juce::String& name);
 
     EditorPlatform& platform;
 
     // The randomizer locks as the editor and the processor last agreed on
     // them, by control index (see syncLocks).
     std::array<bool, EditorState::numLockFlags> syncedLocks {};
+
+    // The question on the screen, if any; it goes down with the editor.
+    std::unique_ptr<EditorPlatform::QuestionBox> questionBox;
 
     // The processor's preset name as the box last took it over.
     juce::String knownPresetName;

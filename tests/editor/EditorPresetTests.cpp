@@ -350,6 +350,7 @@ TEST_F (EditorPresets, ClosingTheEditorWhileABoxIsUpEndsTheAction)
     editor->deletePresetButton.triggerClick();
     pump (50);
     EXPECT_EQ (nullptr, editor);
+    EXPECT_EQ (1, platform.boxesTakenDownUnanswered);
     EXPECT_TRUE (platform.trashedFiles.isEmpty());
     EXPECT_TRUE (file.existsAsFile());
 
@@ -359,6 +360,7 @@ TEST_F (EditorPresets, ClosingTheEditorWhileABoxIsUpEndsTheAction)
     editor->presetNameWindow.saveButton.triggerClick();
     pump (50);
     EXPECT_EQ (nullptr, editor);
+    EXPECT_EQ (2, platform.boxesTakenDownUnanswered);
     EXPECT_EQ (original, file.loadFileAsString());
 }
 
