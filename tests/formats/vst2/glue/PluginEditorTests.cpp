@@ -395,3 +395,99 @@ TEST_F (PluginEditor, AConfirmationBoxActsOnlyOnTheUsersYes)
         plugin->closeEditor();
     }
 }
+
+// A right click, or a left click with ctrl held, asks for a button's menu:
+// it never presses the button, and a header button has no menu, so nothing
+// happens at all. Played through the X server, so that the framework's own
+// focus and drag handling take part: the first press on a button gives it the
+// keyboard focus, and a hand moves a pixel or two while it holds a button.
+TEST_F (PluginEditor, AMenuClickOnAHeaderButtonPressesNothing)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    writeDefaultPreset ("<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"0.75\"/>");
+    ASSERT_TRUE (presetFolder().getChildFile ("02 - Other.atp").replaceWithText ("<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"0.125\"/>"));
+    constexpr int bypassParameter = 18;
+
+    struct HeaderButton
+    {
+        const char* name;
+        juce::Point<int> centre;
+    };
+
+    const HeaderButton headerButtons[] {
+        { "power", { 672, 24 } }, { "Random", { 573, 31 } }, { "previous", { 248, 25 } }, { "next", { 450, 25 } },
+        { "Delete", deleteButton }, { "Save", saveButton }, { "logo", { 86, 21 } }, { "More", { 619, 31 } },
+    };
+
+    struct Gesture
+    {
+        const char* name;
+        int button;
+        bool withControl;
+        juce::Point<int> moveWhileHeld;
+    };
+
+    // The first one finds the button without the keyboard focus.
+    const Gesture gestures[] {
+        { "right click", 3, false, {} },
+        { "right click moving 2 px", 3, false, { 2, 1 } },
+        { "ctrl-click", 1, true, {} },
+        { "ctrl-click moving 3 px", 1, true, { 0, 3 } },
+    };
+
+    auto plugin = createPluginInstance();
+    open (*plugin);
+    host->movePointer (awayFromControls.x, awayFromControls.y);
+    idleFor (200, { plugin.get() });
+    const int viewable = HostWindow::countViewableWindows();
+
+    for (const auto& button : headerButtons)
+    {
+        for (const auto& gesture : gestures)
+        {
+            SCOPED_TRACE (std::string (gesture.name) + " on " + button.name);
+            plugin->clearCalls();
+            const auto picture = host->capture();
+
+            if (gesture.withControl)
+                host->holdKey ("Control_L", true);
+
+            host->movePointer (button.centre.x, button.centre.y);
+            idleFor (30, { plugin.get() });
+            host->pressButton (true, gesture.button);
+            idleFor (30, { plugin.get() });
+
+            if (gesture.moveWhileHeld != juce::Point<int>())
+            {
+                const auto to = button.centre + gesture.moveWhileHeld;
+                host->movePointer (to.x, to.y);
+                idleFor (30, { plugin.get() });
+            }
+
+            host->pressButton (false, gesture.button);
+
+            if (gesture.withControl)
+                host->holdKey ("Control_L", false);
+
+            host->movePointer (awayFromControls.x, awayFromControls.y);
+            idleFor (200, { plugin.get() });
+
+            EXPECT_EQ (plugin->countCalls (audioMasterAutomate), 0) << "a parameter changed";
+            EXPECT_EQ (HostWindow::countViewableWindows(), viewable) << "a box or menu came up";
+            EXPECT_EQ (differenceBetween (picture, host->capture()), 0.0) << "the editor changed";
+        }
+    }
+
+    // The same buttons do answer a plain click.
+    EXPECT_EQ (plugin->getParameter (bypassParameter), 0.0f);
+    click (*host, *plugin, headerButtons[0].centre);
+    idleFor (100, { plugin.get() });
+    EXPECT_EQ (plugin->getParameter (bypassParameter), 1.0f);
+
+    plugin->clearCalls();
+    click (*host, *plugin, headerButtons[3].centre);
+    idleFor (200, { plugin.get() });
+    EXPECT_GT (plugin->countCalls (audioMasterAutomate), 0) << "next loaded no preset";
+
+    plugin->closeEditor();
+}
