@@ -64,6 +64,8 @@ juce::StringArray listNames (const juce::String& folder)
                                                             juce::File::findFiles))
         names.add (entry.getFile().getFileNameWithoutExtension());
 
+    // The folder's own order is whatever the file system keeps.
+    names.sortNatural();
     return names;
 }
 } // namespace PresetFolder

@@ -15,6 +15,8 @@ namespace PresetFolder
 juce::Result fileFor (const juce::String& folder, const juce::String& name, juce::File& file);
 
 // The names of the presets directly in the folder (not in sub-folders), in
-// the order the folder lists them; none without a folder.
+// name order as a file browser shows them (numbers by value, letters
+// regardless of case), so that stepping through them is predictable; none
+// without a folder.
 juce::StringArray listNames (const juce::String& folder);
 } // namespace PresetFolder

@@ -78,6 +78,9 @@ QuorlinAudioProcessorEditor::~QuorlinAudioProcessorEditor()
     if (aboutWindow.isVisible())
         aboutWindow.setVisible (false);
 
+    // A question still up goes down unanswered: the host is closing the window.
+    questionBox.reset();
+
     presetNameWindow.removeActionListener (this);
 
     // No menu of the editor or its controls may deliver a result later.
@@ -162,7 +165,7 @@ void QuorlinAudioProcessorEditor::setupMenusAndTooltips()
     presetBox.setTextWhenNothingSelected ("No preset loaded...");
     presetBox.setJustificationType (juce::Justification::centred);
     refreshPresetList();
-    presetBox.setText (processor.editorState.presetName.get(), juce::dontSendNotification);
+    followPresetName();
 
     struct HeaderButton
     {

@@ -53,8 +53,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    // The poll: brings every control in line with the processor and copies
-    // the controls' randomizer locks into it.
+    // The poll: brings every control in line with the processor and keeps
+    // the randomizer locks in step with it, both ways.
     void timerCallback() override;
 
     // Shows the controls of page 0 (left), 1 (right) or 2 (linked, which
@@ -79,6 +79,7 @@ public:
     void openPresetNameWindow();
     void savePreset();
     void deletePreset();
+    void followPresetName();
 
     // Settings, links and the randomizer.
     void rebuildSettingsMenu();
@@ -129,6 +130,10 @@ private:
     void restoreLocks();
     void setAllLocks (bool locked);
     void copyLocksToProcessor();
+    void syncLocks();
+    int numLockableControls() const;
+    bool controlLock (int controlIndex) const;
+    void setControlLock (int controlIndex, bool locked);
     void showMenuOf (ImageButtonW& button, juce::PopupMenu& menu);
     void setParameter (int index, float value);
     FloatParameter& parameterAt (int index) const;
@@ -142,9 +147,24 @@ private:
     static float shownValue (float parameterValue) noexcept;
     void resetLinkedLfoPhases (std::initializer_list<Side> sides);
     juce::String presetFolder() const;
+    void addPresetItems();
     void reportProblem (const juce::String& title, const juce::String& message);
+    void askUser (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                  std::function<void()> onYes);
+    void writePreset (const juce::File& file);
+    void trashPreset (const juce::File& file, const juce::String& name);
 
     EditorPlatform& platform;
+
+    // The randomizer locks as the editor and the processor last agreed on
+    // them, by control index (see syncLocks).
+    std::array<bool, EditorState::numLockFlags> syncedLocks {};
+
+    // The question on the screen, if any; it goes down with the editor.
+    std::unique_ptr<EditorPlatform::QuestionBox> questionBox;
+
+    // The processor's preset name as the box last took it over.
+    juce::String knownPresetName;
 
     // Knobs whose host gesture is open: only a mouse drag opens one.
     juce::Array<HexwynKnob*> knobsInGesture;

@@ -101,6 +101,8 @@ void QuorlinAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &settingsButton)
     {
+        // A host may have restored the limiter since the menu was built.
+        rebuildSettingsMenu();
         showMenuOf (settingsButton, settingsMenu);
     }
     else if (button == &savePresetButton)
@@ -297,5 +299,6 @@ void QuorlinAudioProcessorEditor::timerCallback()
     bypassButton.setToggleState (shownValue (parameterAt (ParameterTable::bypass).getValue()) < 0.5f,
                                  juce::dontSendNotification);
 
-    copyLocksToProcessor();
+    syncLocks();
+    followPresetName();
 }

@@ -154,29 +154,83 @@ void QuorlinAudioProcessorEditor::setAllLocks (bool locked)
     copyLocksToProcessor();
 }
 
-// The controls' locks by control index: knobs 0..11, buttons 12..15. The
-// waveform boxes' locks have no place there.
+// The controls' locks by control index: knobs 0..11, buttons 12..15, then
+// the left and right waveform box at 16 and 17, so that the host state keeps
+// every lock the user can set.
+int QuorlinAudioProcessorEditor::numLockableControls() const
+{
+    return knobs.size() + buttons.size() + (int) waveformBoxes.size();
+}
+
+bool QuorlinAudioProcessorEditor::controlLock (int index) const
+{
+    if (index < knobs.size())
+        return knobs[index]->randomLocked;
+
+    index -= knobs.size();
+
+    if (index < buttons.size())
+        return buttons[index]->randomLocked;
+
+    return waveformBoxes[(size_t) (index - buttons.size())].randomLocked;
+}
+
+void QuorlinAudioProcessorEditor::setControlLock (int index, bool locked)
+{
+    if (index < knobs.size())
+    {
+        knobs[index]->randomLocked = locked;
+        knobs[index]->rebuildMenu();
+        return;
+    }
+
+    index -= knobs.size();
+
+    if (index < buttons.size())
+        buttons[index]->setLocked (locked);
+    else
+        waveformBoxes[(size_t) (index - buttons.size())].setLocked (locked);
+}
+
 void QuorlinAudioProcessorEditor::copyLocksToProcessor()
 {
     auto& flags = processor.editorState.lockFlags;
 
-    for (int i = 0; i < knobs.size(); ++i)
-        flags[(size_t) i] = knobs[i]->randomLocked;
-
-    for (int j = 0; j < buttons.size(); ++j)
-        flags[(size_t) (knobs.size() + j)] = buttons[j]->randomLocked;
+    for (int i = 0; i < numLockableControls(); ++i)
+    {
+        flags[(size_t) i] = controlLock (i);
+        syncedLocks[(size_t) i] = controlLock (i);
+    }
 }
 
 void QuorlinAudioProcessorEditor::restoreLocks()
 {
     const auto& flags = processor.editorState.lockFlags;
+    jassert (numLockableControls() <= EditorState::numLockFlags);
 
-    for (int i = 0; i < knobs.size(); ++i)
+    for (int i = 0; i < numLockableControls(); ++i)
     {
-        knobs[i]->randomLocked = flags[(size_t) i];
-        knobs[i]->rebuildMenu();
+        setControlLock (i, flags[(size_t) i]);
+        syncedLocks[(size_t) i] = flags[(size_t) i];
     }
+}
 
-    for (int j = 0; j < buttons.size(); ++j)
-        buttons[j]->setLocked (flags[(size_t) (knobs.size() + j)]);
+// Each side may have changed a lock since the last tick: the user through a
+// control's menu, or the host by restoring a state (from any thread). Only a
+// change moves across, so neither wipes the other's.
+void QuorlinAudioProcessorEditor::syncLocks()
+{
+    auto& flags = processor.editorState.lockFlags;
+
+    for (int i = 0; i < numLockableControls(); ++i)
+    {
+        auto& synced = syncedLocks[(size_t) i];
+        const bool shown = controlLock (i);
+        const bool stored = flags[(size_t) i];
+
+        if (shown != synced)
+            flags[(size_t) i] = synced = shown;
+        else if (stored != synced)
+            setControlLock (i, synced = stored);
+    }
 }

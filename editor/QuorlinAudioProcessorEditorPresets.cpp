@@ -15,10 +15,26 @@ juce::String QuorlinAudioProcessorEditor::presetFolder() const
     return getPresetFolder (productInfo);
 }
 
+// One question at a time: a new box takes the place of one still up. The
+// host's call that led here returns at once; onYes runs on the user's OK.
+void QuorlinAudioProcessorEditor::askUser (juce::MessageBoxIconType icon, const juce::String& title,
+                                           const juce::String& message, std::function<void()> onYes)
+{
+    questionBox = platform.showOkCancelBox (icon, title, message, [this, onYes = std::move (onYes)] (bool yes)
+                                            {
+                                                // Answered: the box goes, once what it asked for is done
+                                                // (which may ask something new).
+                                                const auto answered = std::move (questionBox);
+
+                                                if (yes && onYes != nullptr)
+                                                    onYes();
+                                            });
+}
+
 void QuorlinAudioProcessorEditor::reportProblem (const juce::String& title, const juce::String& message)
 {
     // An OK/Cancel box whose answer changes nothing.
-    platform.showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message);
+    askUser (juce::MessageBoxIconType::NoIcon, title, message, {});
 }
 
 // The box tells its listener about a clear and a selection later, when the
@@ -28,10 +44,29 @@ void QuorlinAudioProcessorEditor::refreshPresetList()
     if (presetBox.getNumItems() > 0)
         presetBox.clear (juce::sendNotificationAsync);
 
+    addPresetItems();
+}
+
+void QuorlinAudioProcessorEditor::addPresetItems()
+{
     int id = 1;
 
     for (const auto& name : PresetFolder::listNames (presetFolder()))
         presetBox.addItem (name, id++);
+}
+
+// The box shows the processor's preset name whenever someone other than the
+// editor changed it (a host restoring a state), so that Delete and Save act
+// on the preset that is loaded. Shown without a notification: it loads nothing.
+void QuorlinAudioProcessorEditor::followPresetName()
+{
+    const auto name = processor.editorState.presetName.get();
+
+    if (name == knownPresetName)
+        return;
+
+    knownPresetName = name;
+    presetBox.setText (name, juce::dontSendNotification);
 }
 
 void QuorlinAudioProcessorEditor::loadChosenPreset()
@@ -44,6 +79,7 @@ void QuorlinAudioProcessorEditor::loadChosenPreset()
         return;
 
     processor.editorState.presetName.set (name);
+    knownPresetName = name;
     processor.loadPresetFile (file);
 
     // The preset's page is laid out even when it is the page shown.
@@ -60,7 +96,6 @@ void QuorlinAudioProcessorEditor::openPresetNameWindow()
 
 void QuorlinAudioProcessorEditor::savePreset()
 {
-    const juce::Component::SafePointer<QuorlinAudioProcessorEditor> self (this);
     const auto name = presetNameWindow.getPresetName();
     juce::File file;
     const auto location = PresetFolder::fileFor (presetFolder(), name, file);
@@ -68,36 +103,43 @@ void QuorlinAudioProcessorEditor::savePreset()
     if (location.failed())
     {
         reportProblem (problemSavingTitle, location.getErrorMessage());
-
-        if (self != nullptr)
-            presetNameWindow.showWindow (false);
-
+        presetNameWindow.showWindow (false);
         return;
     }
 
-    if (file.existsAsFile())
+    if (! file.existsAsFile())
     {
-        const bool overwrite = platform.showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Overwrite",
-                                                         "Are you sure you want to overwrite " + name + "?");
-
-        // Cancel keeps the window open, so that the name can be changed.
-        if (self == nullptr || ! overwrite)
-            return;
+        writePreset (file);
+        return;
     }
 
+    // Cancel keeps the window open, so that the name can be changed. The
+    // box belongs to the editor: closed with it, it answers nothing.
+    askUser (juce::MessageBoxIconType::NoIcon, "Overwrite", "Are you sure you want to overwrite " + name + "?",
+             [this, file] { writePreset (file); });
+}
+
+void QuorlinAudioProcessorEditor::writePreset (const juce::File& file)
+{
     const auto saved = processor.savePresetFile (file);
 
     if (saved.failed())
     {
         reportProblem (problemSavingTitle, saved.getErrorMessage());
-
-        if (self == nullptr)
-            return;
     }
     else
     {
-        refreshPresetList();
-        presetBox.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        // The sound was just saved as it is: the list is refilled without a
+        // change notice, which would load a preset over it (the top-level
+        // "Pad" after saving "Old/Pad"). The box and the processor name the
+        // saved preset by its path in the folder.
+        const auto shown = file.getRelativePathFrom (juce::File (presetFolder()))
+                               .dropLastCharacters (getPresetFileExtension().length());
+        presetBox.clear (juce::dontSendNotification);
+        addPresetItems();
+        presetBox.setText (shown, juce::dontSendNotification);
+        processor.editorState.presetName.set (shown);
+        knownPresetName = shown;
     }
 
     presetNameWindow.showWindow (false);
@@ -113,13 +155,14 @@ void QuorlinAudioProcessorEditor::deletePreset()
     if (name.isEmpty() || PresetFolder::fileFor (presetFolder(), name, file).failed())
         return;
 
-    const juce::Component::SafePointer<QuorlinAudioProcessorEditor> self (this);
-    const bool confirmed = platform.showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete Preset",
-                                                     "Are you sure you want to delete " + name + "?");
+    // The preset asked about is the one trashed, whatever the box shows by
+    // the time the user answers.
+    askUser (juce::MessageBoxIconType::QuestionIcon, "Delete Preset", "Are you sure you want to delete " + name + "?",
+             [this, file, name] { trashPreset (file, name); });
+}
 
-    if (self == nullptr || ! confirmed)
-        return;
-
+void QuorlinAudioProcessorEditor::trashPreset (const juce::File& file, const juce::String& name)
+{
     const auto trashed = platform.moveToTrash (file);
 
     // The preset stayed: say so, and leave the list as it is.

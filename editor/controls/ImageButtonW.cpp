@@ -25,13 +25,17 @@ void ImageButtonW::handleMenuResult (int id)
 
 void ImageButtonW::mouseDown (const juce::MouseEvent& e)
 {
-    if (! LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime()))
+    menuClickHeld = LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime());
+
+    if (! menuClickHeld)
     {
         juce::ImageButton::mouseDown (e);
         return;
     }
 
-    // A menu click never presses the button.
+    // The focus this press gave the button may have marked it down already.
+    buttonStateChanged();
+
     if (menuEnabled)
         LockMenu::showAsync (menu, *this, [this] (int id) { handleMenuResult (id); });
 }
@@ -39,4 +43,21 @@ void ImageButtonW::mouseDown (const juce::MouseEvent& e)
 bool ImageButtonW::keyPressed (const juce::KeyPress&)
 {
     return false;
+}
+
+void ImageButtonW::mouseUp (const juce::MouseEvent& e)
+{
+    juce::ImageButton::mouseUp (e);
+    menuClickHeld = false;
+}
+
+// The focus arrives before the press is handed to mouseDown, so a menu click
+// is also recognised by the modifiers held at this moment.
+void ImageButtonW::buttonStateChanged()
+{
+    if (getState() != buttonDown)
+        return;
+
+    if (menuClickHeld || LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime()))
+        setState (isMouseOver (true) ? buttonOver : buttonNormal);
 }

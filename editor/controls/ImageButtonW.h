@@ -22,6 +22,13 @@ public:
     // No key clicks the button (the return key included); every key passes on.
     bool keyPressed (const juce::KeyPress& key) override;
 
+    // A menu click (right button, or ctrl) never presses the button. The
+    // framework marks a button down on its own paths too: when the press
+    // gives it the keyboard focus, and when the pointer moves while held;
+    // released down, it would click. Every such state is taken back here.
+    void buttonStateChanged() override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
     juce::AudioProcessorParameter* parameter = nullptr;
     bool menuEnabled = false;
     juce::PopupMenu menu;
@@ -30,5 +37,7 @@ public:
     juce::Image lockItemIcon;
 
 private:
+    bool menuClickHeld = false;   // from a menu click's press to its release
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageButtonW)
 };

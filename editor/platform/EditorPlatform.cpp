@@ -4,14 +4,53 @@
 
 namespace
 {
+// The framework's own OK/Cancel alert, modal to the user but not to the
+// caller: it takes the input while it is up and answers through the message
+// loop. The answer goes through a weak reference, so that a box taken down
+// (its owner gone) answers nobody.
+class DesktopQuestionBox final : public EditorPlatform::QuestionBox
+{
+public:
+    DesktopQuestionBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                        std::function<void (bool)> onAnswer)
+        : answer (std::make_shared<std::function<void (bool)>> (std::move (onAnswer)))
+    {
+        window.reset (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            title, message, TRANS ("OK"), TRANS ("Cancel"), {}, icon, 2, nullptr));
+
+        std::weak_ptr<std::function<void (bool)>> pending = answer;
+        window->enterModalState (true, juce::ModalCallbackFunction::create (
+                                           [pending, shown = juce::Component::SafePointer<juce::Component> (window.get())] (int result)
+                                           {
+                                               // Answered: off the screen, whoever still holds it.
+                                               if (shown != nullptr)
+                                                   shown->setVisible (false);
+
+                                               if (const auto onAnswer = pending.lock(); onAnswer != nullptr && *onAnswer != nullptr)
+                                                   (*onAnswer) (result != 0);
+                                           }),
+                                 false);
+    }
+
+    ~DesktopQuestionBox() override
+    {
+        answer.reset();
+        window.reset();
+    }
+
+private:
+    std::shared_ptr<std::function<void (bool)>> answer;
+    std::unique_ptr<juce::AlertWindow> window;
+};
+
 class DesktopPlatform final : public EditorPlatform
 {
 public:
-    bool showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
-                          const juce::String& message) override
+    std::unique_ptr<QuestionBox> showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                                  const juce::String& message,
+                                                  std::function<void (bool)> onAnswer) override
     {
-        // Without a callback the box runs its own modal loop and answers here.
-        return juce::NativeMessageBox::showOkCancelBox (icon, title, message, nullptr, nullptr);
+        return std::make_unique<DesktopQuestionBox> (icon, title, message, std::move (onAnswer));
     }
 
     void showMenu (juce::PopupMenu& menu, std::function<void (int)> onResult) override

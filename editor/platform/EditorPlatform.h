@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 // What the editor asks of the desktop: question boxes, its two menus, the
 // web browser and the trash. The editor reaches them only through this, so a
@@ -13,11 +14,21 @@ class EditorPlatform
 public:
     virtual ~EditorPlatform() = default;
 
-    // An OK/Cancel box, modal: returns once it has been answered, true for OK.
-    // The caller may no longer exist by then (a host can close the editor
-    // while the box is up) and must check before touching itself.
-    virtual bool showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
-                                  const juce::String& message) = 0;
+    // A question box on the screen. Destroying it takes the box down
+    // unanswered.
+    class QuestionBox
+    {
+    public:
+        virtual ~QuestionBox() = default;
+    };
+
+    // Shows an OK/Cancel box and returns at once: the editor runs inside the
+    // host's calls, which must not wait for the user. The answer (true for
+    // OK) reaches onAnswer later on the message thread, once, unless the
+    // returned box has been destroyed by then.
+    virtual std::unique_ptr<QuestionBox> showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                                          const juce::String& message,
+                                                          std::function<void (bool)> onAnswer) = 0;
 
     // Shows a menu and returns at once; the chosen id, 0 when dismissed,
     // arrives later on the message thread.

@@ -11,19 +11,18 @@ using namespace EditorTests;
 
 using EditorDesktop = EditorTest;
 
-// Answers the modal box that is open with OK or Cancel, once it has shown.
-void answerBoxSoon (bool ok, const juce::String& snapshotName)
+// Waits for the question box to show, then answers it with OK or Cancel;
+// false when none showed.
+bool answerBox (bool ok, const juce::String& snapshotName)
 {
-    juce::Timer::callAfterDelay (300, [ok, snapshotName]
-    {
-        auto* box = juce::Component::getCurrentlyModalComponent();
+    if (! pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }))
+        return false;
 
-        if (box == nullptr)
-            return;
-
-        writeSnapshot (snapshotOf (*box), snapshotName);
-        box->exitModalState (ok ? 1 : 0);
-    });
+    pump (100);
+    auto* box = juce::Component::getCurrentlyModalComponent();
+    writeSnapshot (snapshotOf (*box), snapshotName);
+    box->exitModalState (ok ? 1 : 0);
+    return true;
 }
 } // namespace
 
@@ -74,14 +73,27 @@ TEST_F (EditorDesktop, TheRealMenusAndBoxesAnswer)
     juce::PopupMenu::dismissAllActiveMenus();
     pump (50);
 
-    // The delete question, answered Cancel, then OK.
-    answerBoxSoon (false, "editor-box-delete");
+    // The delete question, answered Cancel, then OK. Asking returns at once;
+    // the answer acts later.
     e.deletePreset();
     EXPECT_TRUE (presetFolder().getChildFile ("Real.atp").existsAsFile());
+    ASSERT_TRUE (answerBox (false, "editor-box-delete"));
+    pump (100);
+    EXPECT_TRUE (presetFolder().getChildFile ("Real.atp").existsAsFile());
 
-    answerBoxSoon (true, "editor-box-delete");
     e.deletePreset();
-    EXPECT_FALSE (presetFolder().getChildFile ("Real.atp").exists());
+    ASSERT_TRUE (answerBox (true, "editor-box-delete"));
+    EXPECT_TRUE (pumpUntil ([] { return ! presetFolder().getChildFile ("Real.atp").exists(); }));
 
+    // Closing the editor with a question up takes the box down unanswered.
+    writePreset ("Kept");
+    e.presetBox.setText ("Kept", juce::dontSendNotification);
+    e.deletePreset();
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     e.removeFromDesktop();
+    editor.reset();
+    pump (100);
+    EXPECT_EQ (nullptr, juce::Component::getCurrentlyModalComponent());
+    EXPECT_EQ (0, juce::Desktop::getInstance().getNumComponents());
+    EXPECT_TRUE (presetFolder().getChildFile ("Kept.atp").existsAsFile());
 }

@@ -346,10 +346,11 @@ TEST_F (EditorEvents, LockAllAndUnlockAllReachEveryControl)
             EXPECT_EQ (juce::String (lock ? "5:Unlock Random+icon" : "4:Lock Random+icon"), describeMenu (box.lockMenu)[1]);
         }
 
-        for (int k = 0; k < 16; ++k)
+        // Knobs, buttons, then the two waveform boxes; the rest stay as they were.
+        for (int k = 0; k < 18; ++k)
             EXPECT_EQ (lock, (bool) processor->editorState.lockFlags[(size_t) k]) << k;
 
-        for (int k = 16; k < QuorlinAudioProcessor::numLockFlags; ++k)
+        for (int k = 18; k < QuorlinAudioProcessor::numLockFlags; ++k)
             EXPECT_EQ (k == 20, (bool) processor->editorState.lockFlags[(size_t) k]) << k;
     }
 
@@ -359,7 +360,8 @@ TEST_F (EditorEvents, LockAllAndUnlockAllReachEveryControl)
     tick();
     EXPECT_TRUE (processor->editorState.lockFlags[8]);
     e.waveformBoxes[0].handleMenuResult (4);
+    EXPECT_FALSE (processor->editorState.lockFlags[16]);
     tick();
-    EXPECT_EQ (1, (int) std::count (processor->editorState.lockFlags.begin(), processor->editorState.lockFlags.begin() + 16, true))
-        << "a waveform box's lock has no flag";
+    EXPECT_TRUE (processor->editorState.lockFlags[16]) << "the left waveform box's lock";
+    EXPECT_EQ (2, (int) std::count (processor->editorState.lockFlags.begin(), processor->editorState.lockFlags.begin() + 18, true));
 }

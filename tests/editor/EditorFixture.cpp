@@ -4,20 +4,66 @@
 
 namespace EditorTests
 {
-bool RecordingPlatform::showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
-                                         const juce::String& message)
+namespace
+{
+// A box "on screen" until answered or destroyed.
+class RecordedBox final : public EditorPlatform::QuestionBox
+{
+public:
+    explicit RecordedBox (int& takenDownCount) : takenDown (takenDownCount) {}
+
+    ~RecordedBox() override
+    {
+        if (! *answered)
+            ++takenDown;
+
+        *alive = false;
+    }
+
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    std::shared_ptr<bool> answered = std::make_shared<bool> (false);
+
+private:
+    int& takenDown;
+};
+} // namespace
+
+std::unique_ptr<EditorPlatform::QuestionBox> RecordingPlatform::showOkCancelBox (juce::MessageBoxIconType icon,
+                                                                                const juce::String& title,
+                                                                                const juce::String& message,
+                                                                                std::function<void (bool)> onAnswer)
 {
     boxes.push_back ({ icon, title, message });
 
-    if (whileBoxIsUp != nullptr)
-        whileBoxIsUp();
+    bool answer = true;
 
-    if (answers.empty())
-        return true;
+    if (! answers.empty())
+    {
+        answer = answers.front();
+        answers.pop_front();
+    }
 
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
+    auto box = std::make_unique<RecordedBox> (boxesTakenDownUnanswered);
+
+    juce::MessageManager::callAsync ([this, answer, alive = box->alive, answered = box->answered,
+                                      onAnswer = std::move (onAnswer)]
+                                     {
+                                         if (! *alive)
+                                             return;
+
+                                         if (whileBoxIsUp != nullptr)
+                                             whileBoxIsUp();
+
+                                         if (! *alive)
+                                             return;
+
+                                         *answered = true;
+
+                                         if (onAnswer != nullptr)
+                                             onAnswer (answer);
+                                     });
+
+    return box;
 }
 
 void RecordingPlatform::showMenu (juce::PopupMenu& menu, std::function<void (int)> onResult)

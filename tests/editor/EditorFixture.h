@@ -13,7 +13,8 @@
 namespace EditorTests
 {
 // Stands in for the person at the desktop: answers the boxes as scripted
-// (OK unless told otherwise) and records every box, menu, page and trashing.
+// (OK unless told otherwise), when the message loop next runs, as a person
+// answers later; records every box, menu, page and trashing.
 class RecordingPlatform : public EditorPlatform
 {
 public:
@@ -23,7 +24,9 @@ public:
         juce::String title, message;
     };
 
-    bool showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) override;
+    std::unique_ptr<QuestionBox> showOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
+                                                  const juce::String& message,
+                                                  std::function<void (bool)> onAnswer) override;
     void showMenu (juce::PopupMenu& menu, std::function<void (int)> onResult) override;
     bool openInBrowser (const juce::URL& url) override;
     juce::Result moveToTrash (const juce::File& file) override;
@@ -32,10 +35,11 @@ public:
     bool chooseFromMenu (int id);
 
     std::deque<bool> answers;           // for the next boxes, in turn
-    std::function<void()> whileBoxIsUp; // runs while a box is "on screen"
+    std::function<void()> whileBoxIsUp; // runs while a box is "on screen", before the answer
     juce::Result trashResult = juce::Result::ok();   // a failure here fails every trashing
 
     std::vector<Box> boxes;
+    int boxesTakenDownUnanswered = 0;
     std::vector<juce::StringArray> menus;   // as describeMenu gives them
     std::function<void (int)> menuResult;
     juce::StringArray openedPages;

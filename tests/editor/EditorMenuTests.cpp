@@ -43,10 +43,10 @@ TEST_F (EditorMenus, TheSettingsMenuSwitchesTheLimiterAndOpensTheManualAndTheAbo
     ASSERT_TRUE (platform.chooseFromMenu (2002));
     EXPECT_TRUE (e.aboutWindow.isVisible());
 
-    // Dismissed: nothing, not even a rebuild.
-    e.settingsMenu.addItem (9999, "marker");
+    // Dismissed: nothing, not even a rebuild (opening rebuilds it first).
     e.settingsButton.triggerClick();
     pump (20);
+    e.settingsMenu.addItem (9999, "marker");
     ASSERT_TRUE (platform.chooseFromMenu (0));
     EXPECT_EQ (juce::String ("9999:marker"), describeMenu (e.settingsMenu)[4]);
     EXPECT_TRUE (host.events.isEmpty()) << "the limiter is no host parameter";

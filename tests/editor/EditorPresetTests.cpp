@@ -142,13 +142,13 @@ TEST_F (EditorPresets, SavingUnderANewNameAddsItAndShowsIt)
     EXPECT_FALSE (e.presetNameWindow.isVisible());
     EXPECT_EQ ((juce::StringArray { "Existing", "Fresh" }), sorted (itemsOf (e.presetBox)));
     EXPECT_EQ (juce::String ("Fresh"), e.presetBox.getText());
-    EXPECT_EQ (juce::String ("Fresh"), processor->editorState.presetName.get()) << "reloaded from its file";
+    EXPECT_EQ (juce::String ("Fresh"), processor->editorState.presetName.get()) << "the host state names it";
 
     QuorlinAudioProcessor reader;
     reader.loadPresetFile (presetFolder().getChildFile ("Fresh.atp"));
     EXPECT_EQ (0.3f, reader.getFloatParameter (feedbackL).getValue());
 
-    // Into an empty list the new item is selected without a reload.
+    // Into an empty list likewise.
     clearPresetFolder();
     closeEditor();
     processor->editorState.presetName.set ("Before");
@@ -156,7 +156,7 @@ TEST_F (EditorPresets, SavingUnderANewNameAddsItAndShowsIt)
     saveAs (second, "First");
     EXPECT_EQ ((juce::StringArray { "First" }), itemsOf (second.presetBox));
     EXPECT_EQ (juce::String ("First"), second.presetBox.getText());
-    EXPECT_EQ (juce::String ("Before"), processor->editorState.presetName.get());
+    EXPECT_EQ (juce::String ("First"), processor->editorState.presetName.get());
 }
 
 TEST_F (EditorPresets, OverwritingAsksFirstAndCancelKeepsTheWindowOpen)
@@ -350,6 +350,7 @@ TEST_F (EditorPresets, ClosingTheEditorWhileABoxIsUpEndsTheAction)
     editor->deletePresetButton.triggerClick();
     pump (50);
     EXPECT_EQ (nullptr, editor);
+    EXPECT_EQ (1, platform.boxesTakenDownUnanswered);
     EXPECT_TRUE (platform.trashedFiles.isEmpty());
     EXPECT_TRUE (file.existsAsFile());
 
@@ -359,5 +360,84 @@ TEST_F (EditorPresets, ClosingTheEditorWhileABoxIsUpEndsTheAction)
     editor->presetNameWindow.saveButton.triggerClick();
     pump (50);
     EXPECT_EQ (nullptr, editor);
+    EXPECT_EQ (2, platform.boxesTakenDownUnanswered);
     EXPECT_EQ (original, file.loadFileAsString());
+}
+
+// Previous and next go through the presets in name order, numbers by their
+// value and letters regardless of case, as a file browser lists them; after a
+// delete the first of that order is loaded.
+TEST_F (EditorPresets, ThePresetListIsInNameOrder)
+{
+    for (auto name : { "04 - Bass", "07 - Lead", "b soft", "06", "10 - Wide", "02", "9 - Slow", "A loud" })
+        writePreset (name, [] (QuorlinAudioProcessor& p) { p.getFloatParameter (depthL).setValue (0.3f); });
+
+    writePreset ("01", [] (QuorlinAudioProcessor& p) { p.getFloatParameter (depthL).setValue (0.9f); });
+    processor->editorState.presetName.set ("06");
+    auto& e = openEditor();
+    const juce::StringArray expected { "01", "02", "04 - Bass", "06", "07 - Lead", "9 - Slow", "10 - Wide", "A loud", "b soft" };
+    EXPECT_EQ (expected.joinIntoString (", "), itemsOf (e.presetBox).joinIntoString (", "));
+
+    e.nextPresetButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (juce::String ("07 - Lead"), processor->editorState.presetName.get());
+
+    platform.answers = { true };
+    e.deletePresetButton.triggerClick();
+    pump (50);
+    EXPECT_EQ (juce::String ("01"), processor->editorState.presetName.get());
+    EXPECT_EQ (0.9f, value (depthL));
+}
+
+// Saving stores the sound as it is: it loads no preset, not even one whose
+// name the saved one shares in another folder, and the box then names the
+// preset that was saved.
+TEST_F (EditorPresets, SavingIntoASubFolderLoadsNoOtherPresetOverTheSound)
+{
+    writePreset ("Pad", [] (QuorlinAudioProcessor& p) { p.getFloatParameter (depthL).setValue (0.11f); });
+    writePreset ("Lead");
+    processor->editorState.presetName.set ("Lead");
+    auto& e = openEditor();
+
+    struct Case
+    {
+        const char* typed;
+        const char* file;
+        const char* shown;
+    };
+
+    const Case cases[] {
+        { "Old/Pad", "Old/Pad.atp", "Old/Pad" },
+        { "./Old/../Old/Pad", "Old/Pad.atp", "Old/Pad" },
+        { "Fresh", "Fresh.atp", "Fresh" },
+        { "Pad", "Pad.atp", "Pad" },   // overwriting, after the question
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        setValue (depthL, 0.77f);
+        host.events.clear();
+        saveAs (e, c.typed);
+        pump (50);
+
+        EXPECT_EQ (0.77f, value (depthL));
+        EXPECT_EQ (0, host.countOf ("value")) << "nothing was loaded";
+        EXPECT_EQ (juce::String (c.shown), e.presetBox.getText());
+        EXPECT_EQ (juce::String (c.shown), processor->editorState.presetName.get());
+        EXPECT_FALSE (e.presetNameWindow.isVisible());
+
+        QuorlinAudioProcessor reader;
+        reader.loadPresetFile (presetFolder().getChildFile (c.file));
+        EXPECT_EQ (0.77f, reader.getFloatParameter (depthL).getValue());
+    }
+
+    // The sub-folder's preset is what Delete then asks about.
+    saveAs (e, "Old/Pad");
+    platform.answers = { false };
+    platform.boxes.clear();
+    e.deletePresetButton.triggerClick();
+    pump (20);
+    ASSERT_EQ (1u, platform.boxes.size());
+    EXPECT_EQ (juce::String ("Are you sure you want to delete Old/Pad?"), platform.boxes[0].message);
 }

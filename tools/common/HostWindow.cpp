@@ -229,10 +229,22 @@ void HostWindow::movePointer (int x, int y)
     XSync (display, False);
 }
 
-void HostWindow::pressButton (bool down)
+void HostWindow::pressButton (bool down, int button)
 {
-    XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, CurrentTime);
     XSync (display, False);
+}
+
+bool HostWindow::holdKey (const std::string& keySymbol, bool down)
+{
+    const KeySym symbol = XStringToKeysym (keySymbol.c_str());
+
+    if (symbol == NoSymbol)
+        return false;
+
+    XTestFakeKeyEvent (display, XKeysymToKeycode (display, symbol), down ? True : False, CurrentTime);
+    XSync (display, False);
+    return true;
 }
 
 void HostWindow::sync()

@@ -56,7 +56,10 @@ public:
     // Synthetic pointer input in window coordinates; false without XTEST.
     bool hasSyntheticInput();
     void movePointer (int x, int y);
-    void pressButton (bool down);
+    void pressButton (bool down, int button = 1);   // 1 left, 2 middle, 3 right
+
+    // Holds a key down or lets it go ("Control_L"); false for an unknown key.
+    bool holdKey (const std::string& keySymbol, bool down);
 
     // Waits until the server has handled every request of this connection.
     void sync();

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace EditorHostSteps;
 
@@ -23,6 +26,105 @@ constexpr int editorWidth = 700, editorHeight = 340;
 // The Feedback L knob's picture, on the linked page (the default).
 const juce::Rectangle<int> feedbackKnob { 401, 210, 75, 76 };
 constexpr int feedbackParameter = 4;
+
+// Header buttons at their centres, and the Save button of the preset name
+// window, which lies centred over the editor.
+constexpr juce::Point<int> saveButton { 486, 31 }, deleteButton { 525, 31 }, nameWindowSaveButton { 411, 199 };
+
+juce::File presetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile ("Music/Audio Music Apps/Tarnwick/Presets/Quorlin2");
+}
+
+// The preset a new instance loads and its editor shows.
+juce::File writeDefaultPreset (const juce::String& content)
+{
+    const auto file = presetFolder().getChildFile ("01 - Default.atp");
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText (content));
+    return file;
+}
+
+// A spot of the background, where no tooltip shows.
+constexpr juce::Point<int> awayFromControls { 350, 330 };
+
+// A click as a person makes it, the host idling throughout; then the pointer
+// moves off, so that no tooltip window comes up to be taken for a box.
+void click (HostWindow& host, Vst2Instance& plugin, juce::Point<int> at)
+{
+    host.movePointer (at.x, at.y);
+    idleFor (50, { &plugin });
+    host.pressButton (true);
+    idleFor (30, { &plugin });
+    host.pressButton (false);
+    host.movePointer (awayFromControls.x, awayFromControls.y);
+}
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// Idles at a host's cadence until the condition holds or the time is up;
+// the longest single idle call.
+Milliseconds idleTiming (Vst2Instance& plugin, int milliseconds, const std::function<bool()>& until = {})
+{
+    Milliseconds longest {};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+    while (std::chrono::steady_clock::now() < end && ! (until != nullptr && until()))
+    {
+        const auto start = std::chrono::steady_clock::now();
+        plugin.idleEditor();
+        longest = std::max (longest, Milliseconds (std::chrono::steady_clock::now() - start));
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    return longest;
+}
+
+// Presses a key after a while unless called off first: a box that holds the
+// host's thread in a modal loop is then answered, and the test goes on to
+// report how long the host waited.
+class KeyAfter
+{
+public:
+    KeyAfter (const char* key, int milliseconds)
+        : thread ([this, key, milliseconds]
+                  {
+                      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+                      while (! calledOff && std::chrono::steady_clock::now() < end)
+                          std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+                      if (! calledOff)
+                          HostWindow::pressKey (key);
+                  })
+    {
+    }
+
+    ~KeyAfter()
+    {
+        calledOff = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> calledOff { false };
+    std::thread thread;
+};
+
+// The clicks that bring up each of the editor's confirmation boxes for the
+// preset shown, and bring it up again after a Cancel (which leaves the
+// preset name window open).
+struct Question
+{
+    const char* what;
+    std::vector<juce::Point<int>> clicks, clicksAfterCancel;
+};
+
+const Question questions[] {
+    { "Delete", { deleteButton }, { deleteButton } },
+    { "Overwrite", { saveButton, nameWindowSaveButton }, { nameWindowSaveButton } },
+};
 
 class PluginEditor : public HostWindowTest
 {
@@ -196,4 +298,196 @@ TEST_F (PluginEditor, BadEditorCallsAreAnsweredAndHarmless)
     EXPECT_EQ (plugin->dispatch (effEditClose), 0);
     EXPECT_EQ (plugin->dispatch (effEditIdle), 0);
     EXPECT_TRUE (host->getChildren().empty());
+}
+
+// Delete and Overwrite ask first. The box must not hold the host: its idle
+// calls and effEditClose return at once while the box is up, and closing the
+// editor takes the box down unanswered.
+TEST_F (PluginEditor, AConfirmationBoxLeavesTheHostsCallsFreeAndGoesWithTheEditor)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    for (const auto& question : questions)
+    {
+        SCOPED_TRACE (question.what);
+        const auto preset = writeDefaultPreset ("<Quorlin2_SETTINGS Limiter=\"0\" Page=\"2\"/>");
+        const auto content = preset.loadFileAsString();
+        auto plugin = createPluginInstance();
+        const int viewableBefore = HostWindow::countViewableWindows();
+        open (*plugin);
+        const int viewableWithEditor = HostWindow::countViewableWindows();
+
+        Milliseconds longestIdle {}, closing {};
+        bool boxShown = false;
+        {
+            const KeyAfter escape ("Escape", 3000);
+
+            for (const auto at : question.clicks)
+            {
+                click (*host, *plugin, at);
+                longestIdle = std::max (longestIdle, idleTiming (*plugin, 150));
+            }
+
+            const auto boxIsUp = [&] { return HostWindow::countViewableWindows() > viewableWithEditor; };
+            longestIdle = std::max (longestIdle, idleTiming (*plugin, 2000, boxIsUp));
+            boxShown = boxIsUp();
+            longestIdle = std::max (longestIdle, idleTiming (*plugin, 300));
+
+            const auto start = std::chrono::steady_clock::now();
+            plugin->closeEditor();
+            closing = std::chrono::steady_clock::now() - start;
+        }
+
+        EXPECT_TRUE (boxShown);
+        EXPECT_LT (longestIdle.count(), 250.0) << "the host's idle call waited for the box";
+        EXPECT_LT (closing.count(), 500.0) << "effEditClose waited for the box";
+        EXPECT_TRUE (host->getChildren().empty());
+        EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore) << "a window was left behind";
+
+        plugin.reset();
+        EXPECT_TRUE (preset.existsAsFile());
+        EXPECT_EQ (content, preset.loadFileAsString()) << "acted without a yes";
+    }
+}
+
+// The box's answer comes from the user's keys: Escape changes nothing,
+// Return does what was asked.
+TEST_F (PluginEditor, AConfirmationBoxActsOnlyOnTheUsersYes)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    ::unsetenv ("XDG_DATA_HOME");   // the trash under the test's own HOME
+
+    for (const auto& question : questions)
+    {
+        SCOPED_TRACE (question.what);
+        const auto preset = writeDefaultPreset ("<Quorlin2_SETTINGS Limiter=\"0\" Page=\"2\"/>");
+        const auto content = preset.loadFileAsString();
+        auto plugin = createPluginInstance();
+        open (*plugin);
+        const int viewableWithEditor = HostWindow::countViewableWindows();
+        const auto boxIsUp = [&] { return HostWindow::countViewableWindows() > viewableWithEditor; };
+        const auto boxIsGone = [&] { return ! boxIsUp(); };
+
+        for (const auto* key : { "Escape", "Return" })
+        {
+            SCOPED_TRACE (key);
+            const KeyAfter rescue ("Escape", 5000);
+            const bool yes = juce::String (key) == "Return";
+
+            for (const auto at : yes ? question.clicksAfterCancel : question.clicks)
+            {
+                click (*host, *plugin, at);
+                idleFor (150, { plugin.get() });
+            }
+
+            idleTiming (*plugin, 2000, boxIsUp);
+            ASSERT_TRUE (boxIsUp());
+            idleFor (200, { plugin.get() });
+            ASSERT_TRUE (HostWindow::pressKey (key));
+            idleTiming (*plugin, 2000, boxIsGone);
+            EXPECT_TRUE (boxIsGone());
+            idleFor (200, { plugin.get() });
+
+            const bool changed = ! preset.existsAsFile() || preset.loadFileAsString() != content;
+            EXPECT_EQ (yes, changed);
+        }
+
+        plugin->closeEditor();
+    }
+}
+
+// A right click, or a left click with ctrl held, asks for a button's menu:
+// it never presses the button, and a header button has no menu, so nothing
+// happens at all. Played through the X server, so that the framework's own
+// focus and drag handling take part: the first press on a button gives it the
+// keyboard focus, and a hand moves a pixel or two while it holds a button.
+TEST_F (PluginEditor, AMenuClickOnAHeaderButtonPressesNothing)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    writeDefaultPreset ("<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"0.75\"/>");
+    ASSERT_TRUE (presetFolder().getChildFile ("02 - Other.atp").replaceWithText ("<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"0.125\"/>"));
+    constexpr int bypassParameter = 18;
+
+    struct HeaderButton
+    {
+        const char* name;
+        juce::Point<int> centre;
+    };
+
+    const HeaderButton headerButtons[] {
+        { "power", { 672, 24 } }, { "Random", { 573, 31 } }, { "previous", { 248, 25 } }, { "next", { 450, 25 } },
+        { "Delete", deleteButton }, { "Save", saveButton }, { "logo", { 86, 21 } }, { "More", { 619, 31 } },
+    };
+
+    struct Gesture
+    {
+        const char* name;
+        int button;
+        bool withControl;
+        juce::Point<int> moveWhileHeld;
+    };
+
+    // The first one finds the button without the keyboard focus.
+    const Gesture gestures[] {
+        { "right click", 3, false, {} },
+        { "right click moving 2 px", 3, false, { 2, 1 } },
+        { "ctrl-click", 1, true, {} },
+        { "ctrl-click moving 3 px", 1, true, { 0, 3 } },
+    };
+
+    auto plugin = createPluginInstance();
+    open (*plugin);
+    host->movePointer (awayFromControls.x, awayFromControls.y);
+    idleFor (200, { plugin.get() });
+    const int viewable = HostWindow::countViewableWindows();
+
+    for (const auto& button : headerButtons)
+    {
+        for (const auto& gesture : gestures)
+        {
+            SCOPED_TRACE (std::string (gesture.name) + " on " + button.name);
+            plugin->clearCalls();
+            const auto picture = host->capture();
+
+            if (gesture.withControl)
+                host->holdKey ("Control_L", true);
+
+            host->movePointer (button.centre.x, button.centre.y);
+            idleFor (30, { plugin.get() });
+            host->pressButton (true, gesture.button);
+            idleFor (30, { plugin.get() });
+
+            if (gesture.moveWhileHeld != juce::Point<int>())
+            {
+                const auto to = button.centre + gesture.moveWhileHeld;
+                host->movePointer (to.x, to.y);
+                idleFor (30, { plugin.get() });
+            }
+
+            host->pressButton (false, gesture.button);
+
+            if (gesture.withControl)
+                host->holdKey ("Control_L", false);
+
+            host->movePointer (awayFromControls.x, awayFromControls.y);
+            idleFor (200, { plugin.get() });
+
+            EXPECT_EQ (plugin->countCalls (audioMasterAutomate), 0) << "a parameter changed";
+            EXPECT_EQ (HostWindow::countViewableWindows(), viewable) << "a box or menu came up";
+            EXPECT_EQ (differenceBetween (picture, host->capture()), 0.0) << "the editor changed";
+        }
+    }
+
+    // The same buttons do answer a plain click.
+    EXPECT_EQ (plugin->getParameter (bypassParameter), 0.0f);
+    click (*host, *plugin, headerButtons[0].centre);
+    idleFor (100, { plugin.get() });
+    EXPECT_EQ (plugin->getParameter (bypassParameter), 1.0f);
+
+    plugin->clearCalls();
+    click (*host, *plugin, headerButtons[3].centre);
+    idleFor (200, { plugin.get() });
+    EXPECT_GT (plugin->countCalls (audioMasterAutomate), 0) << "next loaded no preset";
+
+    plugin->closeEditor();
 }
