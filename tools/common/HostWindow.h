@@ -58,6 +58,14 @@ public:
     void movePointer (int x, int y);
     void pressButton (bool down);
 
+    // One notch of the wheel (up or down) where the pointer is.
+    void turnWheel (bool up);
+
+    // Types the text as one burst of key events, with no pause between keys,
+    // as a fast typist or a stalled server delivers them: digits, letters
+    // (lower case), space, '.', '-', '+', '/' and '\n' for Return.
+    bool typeBurst (const std::string& text);
+
     // Waits until the server has handled every request of this connection.
     void sync();
 
