@@ -232,7 +232,10 @@ juce::String HexwynKnob::getTextFromValue (double value)
 void HexwynKnob::labelTextChanged (juce::Label*)
 {
     const double value = parameter != nullptr ? (double) parameter->getValueForText (valueLabel.getText()) : 0.0;
-    setValue (value, juce::sendNotification);
+
+    // Told at once: a notice left for later would let the owner's refresh
+    // put the old value back first, and then send the old value.
+    setValue (snapValue (value, notDragging), juce::sendNotificationSync);
 
     if (! showNameWhenIdle)
         valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
