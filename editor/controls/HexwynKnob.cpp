@@ -82,8 +82,33 @@ void HexwynKnob::setIdleText (const juce::String& text)
 
 void HexwynKnob::setKnobRange (double minimum, double maximum, double interval)
 {
-    setRange (minimum, maximum, interval);
+    // The slider keeps a value set from outside as it is (within the range):
+    // a parameter between two steps shows as what it does, not as the
+    // nearest step. The user's moves snap in snapValue.
+    using Remap = juce::NormalisableRange<double>::ValueRemapFunction;
+    const Remap clampOnly = [] (double start, double end, double v) { return juce::jlimit (start, end, v); };
+    juce::NormalisableRange<double> range (minimum, maximum, Remap(), Remap(), clampOnly);
+    range.interval = interval;
+    setNormalisableRange (range);
     valueSpan = getMaximum() - getMinimum();
+}
+
+double HexwynKnob::snapValue (double attemptedValue, DragMode)
+{
+    const double minimum = getMinimum(), maximum = getMaximum(), interval = getInterval();
+
+    if (std::isnan (attemptedValue))
+        return minimum;
+
+    const double value = juce::jlimit (minimum, maximum, attemptedValue);
+
+    if (interval <= 0.0)
+        return value;
+
+    if (movesByFrame)
+        return juce::jlimit (minimum, maximum, minimum + interval * frameOf (value));
+
+    return juce::jlimit (minimum, maximum, minimum + interval * std::floor ((value - minimum) / interval + 0.5));
 }
 
 void HexwynKnob::rebuildMenu()
@@ -198,7 +223,15 @@ void HexwynKnob::setKnobBounds (int x, int y, int extraWidth, int newLabelX, int
 
 int HexwynKnob::getFrameIndex() const
 {
-    const double proportion = (getValue() - getMinimum()) / valueSpan;
+    return frameOf (getValue());
+}
+
+int HexwynKnob::frameOf (double value) const
+{
+    if (frameForValue != nullptr && ! std::isnan (value))
+        return juce::jlimit (0, lastFrame, frameForValue (value));
+
+    const double proportion = (value - getMinimum()) / valueSpan;
 
     // Values from hosts and state files are not clamped on their way here:
     // NaN (and anything at or below the minimum) shows the first frame, and
