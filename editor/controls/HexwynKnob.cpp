@@ -214,6 +214,7 @@ void HexwynKnob::setKnobBounds (int x, int y, int extraWidth, int newLabelX, int
         return;
     }
 
+    fieldWidening = 0;
     imageOffsetX = (float) extraWidth * 0.5f;
     labelX = (float) newLabelX;
     labelY = (float) newLabelY;
@@ -276,12 +277,31 @@ void HexwynKnob::labelTextChanged (juce::Label*)
 
 void HexwynKnob::editorShown (juce::Label*, juce::TextEditor&)
 {
-    valueLabel.setBounds ((int) ((float) (getWidth() / 2 - labelEditWidth / 2) + labelX),
-                          (int) ((float) frameHeight + labelY), labelEditWidth, labelHeight);
+    const int fieldX = (int) ((float) (getWidth() / 2 - labelEditWidth / 2) + labelX);
+
+    // A knob narrower than the field (the 44-px faders) would cut the field
+    // at its edges, and with it the text being typed: the knob widens on
+    // both sides while the field is open, its face staying where it is.
+    fieldWidening = juce::jmax (0, -fieldX, fieldX + labelEditWidth - getWidth());
+
+    if (fieldWidening > 0)
+    {
+        imageOffsetX += (float) fieldWidening;
+        setBounds (getBounds().expanded (fieldWidening, 0));
+    }
+
+    valueLabel.setBounds (fieldX + fieldWidening, (int) ((float) frameHeight + labelY), labelEditWidth, labelHeight);
 }
 
 void HexwynKnob::editorHidden (juce::Label*, juce::TextEditor&)
 {
+    if (fieldWidening > 0)
+    {
+        imageOffsetX -= (float) fieldWidening;
+        setBounds (getBounds().reduced (fieldWidening, 0));
+        fieldWidening = 0;
+    }
+
     valueLabel.setBounds ((int) labelX, (int) ((float) frameHeight + labelY), getWidth(), labelHeight);
     startTimer (50);
 }
