@@ -249,9 +249,11 @@ void clickAt (HostWindow& host, juce::Point<int> at)
     host.pressButton (false);
 }
 
-// Idles until the plug-in has made no host call for 150 ms.
+// Idles until the plug-in has called the host, and then made no call for
+// 150 ms.
 void idleUntilQuiet (Vst2Instance& plugin)
 {
+    stepsUntil ([&] { return ! plugin.getCalls().empty(); }, &plugin);
     size_t seen = plugin.getCalls().size();
 
     for (int quiet = 0, step = 0; quiet < 15 && step < 300; ++step)
