@@ -247,6 +247,9 @@ void QuorlinAudioProcessorEditor::setupControls()
             entry.knob.setIdleText (entry.displayName);
         }
 
+        // The Stages face shows the stage count the engines run.
+        stagesKnobs[(size_t) side].frameForValue = [] (double v) { return FloatParameter::stageCountFor ((float) v) - 1; };
+
         auto& box = waveformBoxes[(size_t) side];
         addAndMakeVisible (box);
         box.addChangeListener (this);

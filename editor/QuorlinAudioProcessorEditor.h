@@ -139,6 +139,7 @@ private:
     FloatParameter& parameterAt (int index) const;
     FloatParameter& sideParameter (int side, ParameterTable::SideParameter parameter) const;
     void setRateKnobStyle (HexwynKnob& knob, bool synced);
+    void followSyncInRateKnobs();
     void updateWaveformShape (int side);
 
     // What a control shows for a parameter value: hosts, states and presets

@@ -215,6 +215,32 @@ void QuorlinAudioProcessorEditor::setRateKnobStyle (HexwynKnob& knob, bool synce
     knob.setFilmstrip (synced ? syncKnobFilmstrip : knobFilmstrip, synced ? syncedRateFrames : freeRateFrames, false);
     knob.setKnobBounds (121, 210, 0, 0, 16);
     knob.setKnobRange (0.0, 1.0, synced ? syncedRateStep : freeRateStep);
+
+    // Synced, a value plays the note at or below it, and the face shows
+    // that note: moves go from note to note.
+    knob.movesByFrame = synced;
+}
+
+// Sync changed by the host, a state or a preset restyles the Rate knobs of
+// the page shown; the Sync parameters are only read here.
+void QuorlinAudioProcessorEditor::followSyncInRateKnobs()
+{
+    const bool leftSynced = isSynced (sideParameter (0, SideParameter::sync).getValue());
+    const bool rightSynced = isSynced (sideParameter (1, SideParameter::sync).getValue());
+
+    const auto follow = [this] (HexwynKnob& knob, bool synced)
+    {
+        if (knob.movesByFrame != synced)
+            setRateKnobStyle (knob, synced);
+    };
+
+    switch (currentPage)
+    {
+        case (int) Page::left:   follow (rateKnobs[0], leftSynced); break;
+        case (int) Page::right:  follow (rateKnobs[1], rightSynced); break;
+        case (int) Page::linked: follow (rateKnobs[0], leftSynced); follow (rateKnobs[1], leftSynced); break;
+        default: break;
+    }
 }
 
 void QuorlinAudioProcessorEditor::updateRateKnobs (int page)
@@ -295,6 +321,7 @@ void QuorlinAudioProcessorEditor::timerCallback()
     }
 
     setPage ((int) processor.editorState.page.load());
+    followSyncInRateKnobs();
 
     bypassButton.setToggleState (shownValue (parameterAt (ParameterTable::bypass).getValue()) < 0.5f,
                                  juce::dontSendNotification);

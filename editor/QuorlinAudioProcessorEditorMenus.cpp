@@ -121,7 +121,9 @@ void QuorlinAudioProcessorEditor::randomizeParameters()
             continue;
 
         const double value = (double) hundredthsIn (random.nextFloat()) / 100.0;
-        knob->setValue (value, juce::sendNotification);
+        // Sent at once: a late notice would find the value the refresh tick
+        // had put back meanwhile, and send that.
+        knob->setValue (knob->snapValue (value, juce::Slider::notDragging), juce::sendNotificationSync);
 
         if (! knob->showNameWhenIdle)
             knob->valueLabel.setText (knob->getTextFromValue (knob->getValue()), juce::dontSendNotification);

@@ -64,6 +64,20 @@ int syncNoteIndex (float v) noexcept
     return (int) (v * 13.0f);
 }
 
+// The sync note a text names, as the Rate shows it ("1/4T", "1 BAR"), with
+// case and spaces forgiven; -1 for none.
+int syncNoteNamedBy (const juce::String& text)
+{
+    const auto squeezed = [] (const juce::String& s) { return s.removeCharacters (" \t").toUpperCase(); };
+    const auto wanted = squeezed (text);
+
+    for (int note = 0; note < (int) LfoTables::syncNotes.size(); ++note)
+        if (wanted == squeezed (LfoTables::syncNotes[(size_t) note].text))
+            return note;
+
+    return -1;
+}
+
 juce::String onOff (bool on)
 {
     return on ? "on" : "off";
@@ -324,10 +338,34 @@ juce::String FloatParameter::getGlobalText (float v) const
     }
 }
 
+int FloatParameter::stageCountFor (float value) noexcept
+{
+    return stageCount (unitValue (value));
+}
+
+int FloatParameter::syncNoteFor (float value) noexcept
+{
+    return syncNoteIndex (unitValue (value));
+}
+
+float FloatParameter::syncNoteValue (int note) noexcept
+{
+    return (float) (juce::jlimit (0, (int) LfoTables::syncNotes.size() - 1, note) * (1.0 / 13.0));
+}
+
 float FloatParameter::getValueForText (const juce::String& text) const
 {
     const float number = readLeadingFloat (text);
     float v = 0.0f;
+
+    // A synced Rate reads the note texts it shows; a text that names no note
+    // changes nothing.
+    if (index < ParameterTable::dry && ParameterTable::sideParameterOf (index) == SideParameter::rate
+        && getSyncValue (ParameterTable::sideOf (index)) >= 0.5f)
+    {
+        const int note = syncNoteNamedBy (text);
+        return note >= 0 ? syncNoteValue (note) : getValue();
+    }
 
     if (index < ParameterTable::dry)
     {
@@ -345,14 +383,11 @@ float FloatParameter::getValueForText (const juce::String& text) const
     return unitValue (v);
 }
 
-float FloatParameter::getSideValueForText (Side side, SideParameter parameter, float number) const
+float FloatParameter::getSideValueForText (Side, SideParameter parameter, float number) const
 {
     switch (parameter)
     {
         case SideParameter::rate:
-            if (getSyncValue (side) >= 0.5f)
-                return 0.0f;
-
             // The inverse of the rate curve.
             return (float) ((std::log ((double) number) + 4.605170249938965) / 8.517192840576172);
 

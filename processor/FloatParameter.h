@@ -44,6 +44,16 @@ public:
 
     int getIndex() const noexcept { return index; }
 
+    // The stage count a Stages value runs, and the sync note (0..13) a Rate
+    // value plays while synced: what the engines do with a value, for those
+    // that show it.
+    static int stageCountFor (float value) noexcept;
+    static int syncNoteFor (float value) noexcept;
+
+    // The Rate value that plays a sync note: the lowest of the note's range,
+    // where the synced knob stops.
+    static float syncNoteValue (int note) noexcept;
+
 private:
     void applySideValue (Side side, ParameterTable::SideParameter parameter, float newValue);
     void applyGlobalValue (float newValue);

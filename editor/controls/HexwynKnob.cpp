@@ -82,8 +82,33 @@ void HexwynKnob::setIdleText (const juce::String& text)
 
 void HexwynKnob::setKnobRange (double minimum, double maximum, double interval)
 {
-    setRange (minimum, maximum, interval);
+    // The slider keeps a value set from outside as it is (within the range):
+    // a parameter between two steps shows as what it does, not as the
+    // nearest step. The user's moves snap in snapValue.
+    using Remap = juce::NormalisableRange<double>::ValueRemapFunction;
+    const Remap clampOnly = [] (double start, double end, double v) { return juce::jlimit (start, end, v); };
+    juce::NormalisableRange<double> range (minimum, maximum, Remap(), Remap(), clampOnly);
+    range.interval = interval;
+    setNormalisableRange (range);
     valueSpan = getMaximum() - getMinimum();
+}
+
+double HexwynKnob::snapValue (double attemptedValue, DragMode)
+{
+    const double minimum = getMinimum(), maximum = getMaximum(), interval = getInterval();
+
+    if (std::isnan (attemptedValue))
+        return minimum;
+
+    const double value = juce::jlimit (minimum, maximum, attemptedValue);
+
+    if (interval <= 0.0)
+        return value;
+
+    if (movesByFrame)
+        return juce::jlimit (minimum, maximum, minimum + interval * frameOf (value));
+
+    return juce::jlimit (minimum, maximum, minimum + interval * std::floor ((value - minimum) / interval + 0.5));
 }
 
 void HexwynKnob::rebuildMenu()
@@ -189,6 +214,7 @@ void HexwynKnob::setKnobBounds (int x, int y, int extraWidth, int newLabelX, int
         return;
     }
 
+    fieldWidening = 0;
     imageOffsetX = (float) extraWidth * 0.5f;
     labelX = (float) newLabelX;
     labelY = (float) newLabelY;
@@ -198,7 +224,15 @@ void HexwynKnob::setKnobBounds (int x, int y, int extraWidth, int newLabelX, int
 
 int HexwynKnob::getFrameIndex() const
 {
-    const double proportion = (getValue() - getMinimum()) / valueSpan;
+    return frameOf (getValue());
+}
+
+int HexwynKnob::frameOf (double value) const
+{
+    if (frameForValue != nullptr && ! std::isnan (value))
+        return juce::jlimit (0, lastFrame, frameForValue (value));
+
+    const double proportion = (value - getMinimum()) / valueSpan;
 
     // Values from hosts and state files are not clamped on their way here:
     // NaN (and anything at or below the minimum) shows the first frame, and
@@ -232,7 +266,10 @@ juce::String HexwynKnob::getTextFromValue (double value)
 void HexwynKnob::labelTextChanged (juce::Label*)
 {
     const double value = parameter != nullptr ? (double) parameter->getValueForText (valueLabel.getText()) : 0.0;
-    setValue (value, juce::sendNotification);
+
+    // Told at once: a notice left for later would let the owner's refresh
+    // put the old value back first, and then send the old value.
+    setValue (snapValue (value, notDragging), juce::sendNotificationSync);
 
     if (! showNameWhenIdle)
         valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
@@ -240,12 +277,31 @@ void HexwynKnob::labelTextChanged (juce::Label*)
 
 void HexwynKnob::editorShown (juce::Label*, juce::TextEditor&)
 {
-    valueLabel.setBounds ((int) ((float) (getWidth() / 2 - labelEditWidth / 2) + labelX),
-                          (int) ((float) frameHeight + labelY), labelEditWidth, labelHeight);
+    const int fieldX = (int) ((float) (getWidth() / 2 - labelEditWidth / 2) + labelX);
+
+    // A knob narrower than the field (the 44-px faders) would cut the field
+    // at its edges, and with it the text being typed: the knob widens on
+    // both sides while the field is open, its face staying where it is.
+    fieldWidening = juce::jmax (0, -fieldX, fieldX + labelEditWidth - getWidth());
+
+    if (fieldWidening > 0)
+    {
+        imageOffsetX += (float) fieldWidening;
+        setBounds (getBounds().expanded (fieldWidening, 0));
+    }
+
+    valueLabel.setBounds (fieldX + fieldWidening, (int) ((float) frameHeight + labelY), labelEditWidth, labelHeight);
 }
 
 void HexwynKnob::editorHidden (juce::Label*, juce::TextEditor&)
 {
+    if (fieldWidening > 0)
+    {
+        imageOffsetX -= (float) fieldWidening;
+        setBounds (getBounds().reduced (fieldWidening, 0));
+        fieldWidening = 0;
+    }
+
     valueLabel.setBounds ((int) labelX, (int) ((float) frameHeight + labelY), getWidth(), labelHeight);
     startTimer (50);
 }

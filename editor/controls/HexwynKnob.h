@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 // The editor's rotary control: a slider that draws one frame of a filmstrip
@@ -56,6 +57,12 @@ public:
     // 0 for a value that is not a number.
     int getFrameIndex() const;
 
+    // Where the pointer, the wheel and typed text leave the value: on the
+    // interval's grid, or with `movesByFrame` on the lowest value of the
+    // frame the value shows. Values set from outside are kept as they are,
+    // so the knob shows what the parameter holds.
+    double snapValue (double attemptedValue, DragMode dragMode) override;
+
     juce::String getTextFromValue (double value) override;
 
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -105,8 +112,22 @@ public:
     juce::Component* popupParent = nullptr;
     int popupPlacement = 15;
 
+    // For a knob whose value selects one of a few settings (a stage count):
+    // the frame, from 0, that a value selects, as the owner maps it. Empty:
+    // the frame follows the value in proportion.
+    std::function<int (double value)> frameForValue;
+
+    // Moves land on frames, one interval apart (a synced Rate: note to note),
+    // instead of the nearest step of the interval.
+    bool movesByFrame = false;
+
 private:
+    int frameOf (double value) const;
     bool isPointerOverKnobOrLabel();
+
+    // How far the knob is widened on each side while its label's field is
+    // open, so that a field wider than the knob shows whole.
+    int fieldWidening = 0;
     void showBubble (const juce::String& text);
     void placeBubble (const juce::String& text);
 

@@ -213,9 +213,41 @@ TEST (ProcessorParameters, TextsReadBackAsTheInverseMappings)
         const float v = processor.getFloatParameter (stagesL).getValueForText (juce::String (n));
         EXPECT_EQ (processor.getFloatParameter (stagesL).getText (v, 100), juce::String (n));
     }
+}
 
-    setParameter (processor, syncL, 1.0f);
-    EXPECT_EQ (processor.getFloatParameter (rateL).getValueForText ("1/4"), 0.0f);
+// A synced Rate read every typed text as 0, so any note typed set 4 BARS.
+TEST (ProcessorParameters, ANoteTypedIntoASyncedRateIsTheNoteThatPlaysNotFourBars)
+{
+    const char* notes[] = { "4 BARS", "3 BARS", "2 BARS", "1 BAR", "1/2", "1/2T", "1/4",
+                            "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32", "1/32T" };
+
+    for (int side : { 0, 1 })
+    {
+        QuorlinAudioProcessor processor;
+        auto& rate = processor.getFloatParameter (side == 0 ? rateL : rateR);
+        setParameter (processor, side == 0 ? syncL : syncR, 1.0f);
+
+        for (int note = 0; note < 14; ++note)
+        {
+            // As shown, in lower case, and with the spaces moved about.
+            const juce::String shown (notes[note]);
+            for (const auto& typed : { shown, shown.toLowerCase(), " " + shown.removeCharacters (" ") + " " })
+            {
+                const float v = rate.getValueForText (typed);
+                EXPECT_EQ ((int) (v * 13.0f), note) << side << " \"" << typed << "\"";
+                EXPECT_EQ (rate.getText (v, 100), shown) << side << " \"" << typed << "\"";
+            }
+        }
+
+        // A text that names no note leaves the value as it is.
+        setParameter (processor, side == 0 ? rateL : rateR, 0.5f);
+        for (const char* text : { "", "fast", "1/3", "1/64", "0.5Hz", "1/4 T T", "BAR" })
+            EXPECT_EQ (rate.getValueForText (text), 0.5f) << side << " \"" << text << "\"";
+    }
+
+    // Free-running, the same texts read as rates, as before.
+    QuorlinAudioProcessor processor;
+    EXPECT_NEAR (processor.getFloatParameter (rateL).getValueForText ("0.71Hz"), 0.5f, 1.0e-3f);
 }
 
 TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)

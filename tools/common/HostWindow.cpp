@@ -247,6 +247,48 @@ bool HostWindow::holdKey (const std::string& keySymbol, bool down)
     return true;
 }
 
+void HostWindow::turnWheel (bool up)
+{
+    // X reports the wheel as buttons 4 (up) and 5 (down).
+    const unsigned int button = up ? 4 : 5;
+    XTestFakeButtonEvent (display, button, True, CurrentTime);
+    XTestFakeButtonEvent (display, button, False, CurrentTime);
+    XSync (display, False);
+}
+
+bool HostWindow::typeBurst (const std::string& text)
+{
+    for (const char c : text)
+    {
+        KeySym symbol = NoSymbol;
+
+        switch (c)
+        {
+            case ' ':  symbol = XK_space; break;
+            case '.':  symbol = XK_period; break;
+            case '-':  symbol = XK_minus; break;
+            case '+':  symbol = XK_KP_Add; break;
+            case '/':  symbol = XK_slash; break;
+            case '\n': symbol = XK_Return; break;
+            default:
+                if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))
+                    symbol = (KeySym) c;
+                break;
+        }
+
+        const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode (display, symbol) : 0;
+
+        if (code == 0)
+            return false;
+
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+    }
+
+    XSync (display, False);
+    return true;
+}
+
 void HostWindow::sync()
 {
     XSync (display, False);

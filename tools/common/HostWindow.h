@@ -61,6 +61,14 @@ public:
     // Holds a key down or lets it go ("Control_L"); false for an unknown key.
     bool holdKey (const std::string& keySymbol, bool down);
 
+    // One notch of the wheel (up or down) where the pointer is.
+    void turnWheel (bool up);
+
+    // Types the text as one burst of key events, with no pause between keys,
+    // as a fast typist or a stalled server delivers them: digits, letters
+    // (lower case), space, '.', '-', '+', '/' and '\n' for Return.
+    bool typeBurst (const std::string& text);
+
     // Waits until the server has handled every request of this connection.
     void sync();
 

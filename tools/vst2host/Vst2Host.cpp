@@ -234,8 +234,14 @@ VstIntPtr Vst2Instance::answer (VstInt32 opcode, VstInt32 index, VstIntPtr value
         case audioMasterIOChanged:
         case audioMasterNeedIdle:
         {
-            const std::lock_guard<std::mutex> lock (callLock);
-            calls.push_back ({ opcode, index, value, opt });
+            {
+                const std::lock_guard<std::mutex> lock (callLock);
+                calls.push_back ({ opcode, index, value, opt });
+            }
+
+            if (opcode == audioMasterAutomate && onAutomate != nullptr)
+                onAutomate (index, opt);
+
             return opcode == audioMasterIOChanged ? 0 : 1;
         }
 

@@ -96,6 +96,10 @@ public:
     bool canSizeWindow = true;
     std::function<bool (int width, int height)> onSizeWindow;
 
+    // Called after an automation call is recorded, on the plug-in's calling
+    // thread: a test makes the host slow there, as busy hosts are.
+    std::function<void (VstInt32 index, float value)> onAutomate;
+
     HostTransport transport;
     VstInt32 processLevel = 2;   // answered to audioMasterGetCurrentProcessLevel (2 realtime, 4 offline)
 

@@ -13,7 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -489,5 +493,193 @@ TEST_F (PluginEditor, AMenuClickOnAHeaderButtonPressesNothing)
     idleFor (200, { plugin.get() });
     EXPECT_GT (plugin->countCalls (audioMasterAutomate), 0) << "next loaded no preset";
 
+    plugin->closeEditor();
+}
+
+namespace
+{
+// The twelve knobs' parameters, left side, right side, Dry and Wet.
+constexpr int knobParameters[] = { 0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 16, 17 };
+constexpr int depthParameter = 1;
+
+// On the linked page: the Depth L knob, its label, and the Randomize button.
+const juce::Rectangle<int> depthKnob { 254, 210, 75, 76 };
+const juce::Point<int> depthLabel { 291, 310 };
+const juce::Point<int> randomizeButton { 573, 31 };
+const juce::Point<int> invertButton { 53, 112 };
+
+// A host that is slow, once, in its automation callback: the call the
+// editor makes just before the user's next click or keys takes 60 ms, so
+// that the editor's refresh tick falls due meanwhile.
+struct SlowOnceHost
+{
+    explicit SlowOnceHost (Vst2Instance& plugin)
+    {
+        plugin.onAutomate = [this] (VstInt32, float)
+        {
+            if (armed.exchange (false))
+                std::this_thread::sleep_for (std::chrono::milliseconds (60));
+        };
+    }
+
+    std::atomic<bool> armed { false };
+};
+
+// A wheel notch on a knob, which the editor sends to the host at once: the
+// slow call. The notch goes towards the middle, so it always moves.
+void turnKnobSlowly (HostWindow& host, Vst2Instance& plugin, SlowOnceHost& slowHost,
+                     juce::Rectangle<int> knob, int parameter)
+{
+    slowHost.armed = true;
+    host.movePointer (knob.getCentreX(), knob.getCentreY());
+    host.turnWheel (plugin.getParameter (parameter) < 0.5f);
+}
+
+void clickAt (HostWindow& host, juce::Point<int> at)
+{
+    host.movePointer (at.x, at.y);
+    host.pressButton (true);
+    host.pressButton (false);
+}
+
+// Idles until the plug-in has called the host, and then made no call for
+// 150 ms.
+void idleUntilQuiet (Vst2Instance& plugin)
+{
+    stepsUntil ([&] { return ! plugin.getCalls().empty(); }, &plugin);
+    size_t seen = plugin.getCalls().size();
+
+    for (int quiet = 0, step = 0; quiet < 15 && step < 300; ++step)
+    {
+        idleFor (10, { &plugin });
+        const size_t now = plugin.getCalls().size();
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
+    }
+}
+
+// The last value the host was sent for a parameter, NaN when none.
+float lastAutomation (const std::vector<HostCallRecord>& calls, int parameter)
+{
+    float last = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto& call : calls)
+        if (call.opcode == audioMasterAutomate && call.index == parameter)
+            last = call.opt;
+
+    return last;
+}
+} // namespace
+
+// Randomize's values reach the host through the slider's change notices. A
+// refresh tick that ran before the notices put the old values back into the
+// sliders, and the notices then sent the old values: the click was lost.
+TEST_F (PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost)
+{
+    auto plugin = createPluginInstance();
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    SlowOnceHost slowHost (*plugin);
+    open (*plugin);
+
+    constexpr int clicks = 60;
+    int lostClicks = 0;
+
+    for (int click = 0; click < clicks; ++click)
+    {
+        std::map<int, float> before;
+        for (const int parameter : knobParameters)
+            before[parameter] = plugin->getParameter (parameter);
+
+        plugin->clearCalls();
+        turnKnobSlowly (*host, *plugin, slowHost, depthKnob, depthParameter);
+        clickAt (*host, randomizeButton);
+        idleUntilQuiet (*plugin);
+
+        const auto calls = plugin->getCalls();
+        ASSERT_FALSE (calls.empty()) << click;
+        ASSERT_EQ (calls.front().index, depthParameter) << "the wheel notch comes first";
+        before[depthParameter] = calls.front().opt;
+
+        // Each knob takes one of 101 values, so a few may keep theirs by
+        // chance; a lost click leaves most of them as they were.
+        int unchanged = 0;
+
+        for (const int parameter : knobParameters)
+        {
+            const float now = plugin->getParameter (parameter);
+            const float sent = lastAutomation (calls, parameter);
+
+            if (now == before[parameter])
+                ++unchanged;
+            else
+                EXPECT_EQ (now, sent) << "click " << click << ", parameter " << parameter;
+        }
+
+        lostClicks += unchanged >= 4 ? 1 : 0;
+    }
+
+    EXPECT_EQ (lostClicks, 0) << "of " << clicks << " clicks";
+
+    // What was sent stays.
+    std::vector<float> settled;
+    for (const int parameter : knobParameters)
+        settled.push_back (plugin->getParameter (parameter));
+
+    idleFor (200, { plugin.get() });
+
+    for (size_t i = 0; i < settled.size(); ++i)
+        EXPECT_EQ (plugin->getParameter (knobParameters[i]), settled[i]) << knobParameters[i];
+
+    plugin->closeEditor();
+}
+
+// A value typed into a knob's field reaches the slider through the same
+// late notice, with the same race; a burst of keys makes it likelier.
+TEST_F (PluginEditor, EveryTypedValueReachesTheHostAndStaysWithKeyBurstsAndASlowHost)
+{
+    auto plugin = createPluginInstance();
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    SlowOnceHost slowHost (*plugin);
+    open (*plugin);
+
+    constexpr int values = 40;
+    int lostValues = 0;
+
+    for (int i = 0; i < values; ++i)
+    {
+        // 10% to 88%, never the value the knob holds.
+        const int percent = 10 + (i * 37) % 79;
+
+        // A double click on the label opens its field.
+        host->movePointer (depthLabel.x, depthLabel.y);
+        host->pressButton (true);
+        host->pressButton (false);
+        host->pressButton (true);
+        host->pressButton (false);
+        idleFor (60, { plugin.get() });
+
+        plugin->clearCalls();
+        // The keys and Return come in one burst, and a wheel notch on
+        // another knob right behind them meets the slow host.
+        ASSERT_TRUE (host->typeBurst (std::to_string (percent) + "\n"));
+        slowHost.armed = true;
+        clickAt (*host, invertButton);
+        idleUntilQuiet (*plugin);
+
+        const float expected = (float) percent / 100.0f;
+        const float now = plugin->getParameter (depthParameter);
+        const float sent = lastAutomation (plugin->getCalls(), depthParameter);
+
+        if (std::abs (now - expected) > 1.0e-6f || std::abs (sent - expected) > 1.0e-6f)
+        {
+            ++lostValues;
+            ADD_FAILURE() << "typed " << percent << "%: the parameter is " << now << ", the host was last sent " << sent;
+        }
+
+        idleFor (100, { plugin.get() });
+        EXPECT_EQ (plugin->getParameter (depthParameter), now) << "typed " << percent << "%";
+    }
+
+    EXPECT_EQ (lostValues, 0) << "of " << values << " typed values";
     plugin->closeEditor();
 }

@@ -167,6 +167,29 @@ TEST (vst2Plugin, ParametersRoundTripAndTextsConvertBack)
     EXPECT_EQ (plugin->dispatch (effCanBeAutomated, 19), 0);
 }
 
+// The host's text-to-value of a synced Rate: the note typed is the one that
+// plays (it gave 4 BARS for every text); a text naming no note changes nothing.
+TEST (vst2Plugin, ANoteTypedIntoASyncedRateSelectsThatNote)
+{
+    auto plugin = createPluginInstance();
+    plugin->setParameter (7, 1.0f);
+
+    for (const char* text : { "1/16T", "1 bar", "1/4", "3BARS" })
+    {
+        std::string typed (text);
+        ASSERT_EQ (plugin->dispatch (effString2Parameter, 0, 0, typed.data()), 1) << text;
+        EXPECT_EQ (juce::String (plugin->getText (effGetParamDisplay, 0)).removeCharacters (" "),
+                   juce::String (text).removeCharacters (" ").toUpperCase())
+            << text;
+    }
+
+    const float before = plugin->getParameter (0);
+    std::string nonsense ("fast");
+    EXPECT_EQ (plugin->dispatch (effString2Parameter, 0, 0, nonsense.data()), 1);
+    EXPECT_EQ (plugin->getParameter (0), before);
+    EXPECT_EQ (plugin->getText (effGetParamDisplay, 0), "3 BARS");
+}
+
 TEST (vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 {
     auto plugin = createPluginInstance();
