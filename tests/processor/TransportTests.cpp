@@ -346,3 +346,29 @@ TEST_F (ProcessorTransport, SyncSwitchedOffDuringABlockEndsOnTheFreeRunningRate)
     EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 1.5f);
     EXPECT_EQ (processor.separateEngine.getLfoRate (Side::right), 1.5f);
 }
+
+// The engines remembered the synchronised rate they had passed on last, and
+// took a Sync switched off and on again at an unchanged tempo for one they
+// had passed on already: the LFO ran on at the free-running rate until the
+// next re-alignment, which after a long play is as long again away.
+TEST_F (ProcessorTransport, SyncSwitchedOnAgainDuringPlaybackTakesTheSynchronisedRateAtOnce)
+{
+    double ppq = 0.0;
+    block (false, ppq, 120.0);
+
+    for (int i = 0; i < 200; ++i)
+        block (true, ppq += beatsPerBlock, 120.0);
+
+    ppq += beatsPerBlock;
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
+
+    setParameter (processor, syncL, 0.0f);
+    block (true, ppq, 120.0);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), LfoTables::freeRunningRateHz (0.5f));
+
+    setParameter (processor, syncL, 1.0f);
+    block (true, ppq + beatsPerBlock, 120.0);
+    EXPECT_EQ (processor.linkedEngine.getLfo (0).getRate(), 2.0f);
+    EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), 2.0f);
+    EXPECT_EQ (processor.separateEngine.getLfo (0).getRate(), 2.0f);
+}
