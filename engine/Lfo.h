@@ -17,9 +17,10 @@ namespace TarnwickHexwyn
 // 1; free-running in hertz or synchronised to a tempo and note multiplier.
 //
 // Threads: the audio thread owns the running state (phase, fade, last value,
-// random table); the rate, the increment and the phase setting are relaxed
-// atomics that any thread may set; a phase reset from any thread is handed
-// over and takes effect before the next value.
+// random table); phase and last value are relaxed atomics so that another
+// thread may read them; the rate, the increment and the phase setting are
+// relaxed atomics that any thread may set; a phase reset from any thread is
+// handed over and takes effect before the next value.
 class Lfo
 {
 public:
@@ -71,9 +72,9 @@ public:
     float getIncrement() const noexcept   { return increment; }
     float getSampleRate() const noexcept  { return sampleRate; }
 
-    // The audio thread's side (a reset not yet taken over counts as done),
-    // for tests and displays that read it between blocks.
-    float getPhase() const noexcept       { return pendingPhase.isPending() ? pendingPhase.getLatest() : phase; }
+    // Any thread: the audio thread's side (a reset not yet taken over counts
+    // as done), for tests and displays that read it while audio runs.
+    float getPhase() const noexcept       { return pendingPhase.isPending() ? pendingPhase.getLatest() : phase.load(); }
     float getLastValue() const noexcept   { return lastValue; }
 
     using Table = std::array<float, tableSize + 1>;   // one cycle plus a guard entry
@@ -93,8 +94,8 @@ private:
 
     template <bool faded> float nextValue (int code, Running& state) noexcept;
 
-    float phase = 0.0f;
-    float lastValue = 0.0f;
+    RelaxedAtomic<float> phase { 0.0f };
+    RelaxedAtomic<float> lastValue { 0.0f };
     RelaxedAtomic<int> phaseOffset { 0 };
     RelaxedAtomic<float> phaseValue { 0.0f };
     RelaxedAtomic<float> rate { 1.0f };

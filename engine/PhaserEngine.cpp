@@ -187,6 +187,10 @@ void PhaserEngine::setRate (Side side, float hz)
         {
             rateCache[(size_t) c] = hz;
             lfo[(size_t) c].setRate (hz);
+
+            // Nor does it run at the cached synchronised rate any more: a
+            // Sync switched on again must reach it even at the same tempo.
+            syncBpmCache[(size_t) c] = syncBpmSentinel;
         }
     });
 }

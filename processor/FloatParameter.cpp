@@ -30,11 +30,9 @@ float unitValue (float v) noexcept
     return juce::jlimit (0.0f, 1.0f, finiteValue (v));
 }
 
-// 0.01 Hz at 0, 50 Hz at 1 (0.01 * 5000^v); the exponent in single precision.
 float rateHz (float v) noexcept
 {
-    const float exponent = 8.517193f * v + (-4.6051702f);
-    return (float) std::exp ((double) exponent);
+    return LfoTables::freeRunningRateHz (v);
 }
 
 int stageCount (float v) noexcept

@@ -3,6 +3,7 @@
 #include "engine/Lfo.h"
 
 #include <array>
+#include <cmath>
 
 // The two tables behind the LFO settings: the waveform list that the
 // Waveform parameters choose from and the note values of tempo sync.
@@ -74,6 +75,14 @@ inline float syncMultiplierFor (int index) noexcept
 inline const char* syncTextFor (int index) noexcept
 {
     return isSyncNoteIndex (index) ? syncNotes[(size_t) index].text : "";
+}
+
+// The free-running rate of a Rate value within 0..1: 0.01 Hz at 0, 50 Hz at
+// 1 (0.01 * 5000^v); the exponent in single precision.
+inline float freeRunningRateHz (float v) noexcept
+{
+    const float exponent = 8.517193f * v + (-4.6051702f);
+    return (float) std::exp ((double) exponent);
 }
 
 } // namespace LfoTables

@@ -215,24 +215,41 @@ void QuorlinAudioProcessor::followTransport (int numSamples)
         }
     }
 
-    if (hasTempo)
+    for (const auto side : sides)
     {
-        for (const auto side : sides)
-        {
-            if (getSyncValue (side) > 0.5f)
-            {
-                const int note = (int) mapLinearRange (0.0f, 1.0f, 0.0f, 13.0f, syncRateValue[(size_t) side]);
-                const float multiplier = LfoTables::syncMultiplierFor (note);
+        const float sync = getSyncValue (side);
 
-                if (side == Side::left)
-                {
-                    linkedEngine.setSyncedRate (Side::both, (float) bpm, multiplier);
-                    separateEngine.setSyncedRate (Side::left, (float) bpm, multiplier);
-                }
-                else
-                {
-                    separateEngine.setSyncedRate (Side::right, (float) bpm, multiplier);
-                }
+        // A Sync switched off while this block began with it on would leave
+        // the synchronised rate applied here after the free-running one: the
+        // free-running rate is applied again every block (a no-op unless it
+        // changed), so it always wins once Sync is off.
+        if (sync < 0.5f)
+        {
+            const float hz = LfoTables::freeRunningRateHz (syncRateValue[(size_t) side]);
+
+            if (side == Side::left)
+            {
+                linkedEngine.setRate (Side::both, hz);
+                separateEngine.setRate (Side::left, hz);
+            }
+            else
+            {
+                separateEngine.setRate (Side::right, hz);
+            }
+        }
+        else if (hasTempo && sync > 0.5f)
+        {
+            const int note = (int) mapLinearRange (0.0f, 1.0f, 0.0f, 13.0f, syncRateValue[(size_t) side]);
+            const float multiplier = LfoTables::syncMultiplierFor (note);
+
+            if (side == Side::left)
+            {
+                linkedEngine.setSyncedRate (Side::both, (float) bpm, multiplier);
+                separateEngine.setSyncedRate (Side::left, (float) bpm, multiplier);
+            }
+            else
+            {
+                separateEngine.setSyncedRate (Side::right, (float) bpm, multiplier);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "SettingsDocument.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -44,10 +45,12 @@ void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xm
         if (i >= xml.getNumAttributes() || xml.getAttributeName (i) != attributeNameOf (parameter))
             continue;
 
-        // The host hears the value the parameter holds, which for a NaN or
-        // infinite attribute is not the one read.
+        // A host is only ever given values within 0..1: a finite value from
+        // outside is limited to that (a NaN or infinity is made safe by the
+        // parameter itself). The host hears the value the parameter holds.
+        const float read = readLeadingFloat (xml.getAttributeValue (i));
         parameter.beginChangeGesture();
-        parameter.setValue (readLeadingFloat (xml.getAttributeValue (i)));
+        parameter.setValue (std::isfinite (read) ? juce::jlimit (0.0f, 1.0f, read) : read);
         parameter.sendValueChangedMessageToListeners (parameter.getValue());
         parameter.endChangeGesture();
     }

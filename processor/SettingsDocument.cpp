@@ -1,6 +1,6 @@
 #include "SettingsDocument.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <cstring>
 
@@ -82,11 +82,16 @@ private:
 
             p = open;
 
-            if (skipPast ("<!--", "-->") || skipPast ("<?", "?>") || skipPast ("<!", ">"))
+            if (skipPast ("<!--", "-->") || skipPast ("<?", "?>"))
             {
                 open = p - 1;
                 continue;
             }
+
+            // A document type can declare entities, and the parser skips it
+            // by counting brackets: none of ours has one.
+            if (at ("<!"))
+                return false;
 
             ++p;
             skipSpace();
@@ -140,13 +145,74 @@ private:
             return false;
 
         const char quote = *p++;
-        p = static_cast<const char*> (std::memchr (p, quote, (size_t) (text.end - p)));
 
-        if (p == nullptr)
+        while (p != text.end && *p != quote)
+        {
+            if (*p == '&' && ! skipReference (quote))
+                return false;
+
+            if (*p != quote)
+                ++p;
+        }
+
+        if (p == text.end)
             return false;
 
         ++p;
         return true;
+    }
+
+    // At '&' inside a value: moves p onto the reference's ';'. The parser
+    // reads a reference up to the next ';' wherever that is, past the
+    // closing quote included, so only the references a writer of ours
+    // produces are taken, each closed before the quote: the five named ones
+    // and a character number of a real character.
+    bool skipReference (char quote)
+    {
+        const char* q = p + 1;
+        const char* semicolon = q;
+
+        while (semicolon != text.end && *semicolon != ';' && *semicolon != quote)
+            ++semicolon;
+
+        if (semicolon == text.end || *semicolon != ';')
+            return false;
+
+        const juce::String name { juce::CharPointer_UTF8 (q), juce::CharPointer_UTF8 (semicolon) };
+
+        if (! (isNamedReference (name) || isCharacterReference (name)))
+            return false;
+
+        p = semicolon;
+        return true;
+    }
+
+    static bool isNamedReference (const juce::String& name)
+    {
+        // The parser matches these ignoring case.
+        for (const char* known : { "amp", "quot", "apos", "lt", "gt" })
+            if (name.equalsIgnoreCase (known))
+                return true;
+
+        return false;
+    }
+
+    static bool isCharacterReference (const juce::String& name)
+    {
+        if (! name.startsWithChar ('#'))
+            return false;
+
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const auto digits = name.substring (hex ? 2 : 1);
+        const int maxDigits = hex ? 6 : 7;
+
+        if (digits.isEmpty() || digits.length() > maxDigits
+             || ! digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
+            return false;
+
+        const auto code = hex ? (juce::int64) digits.getHexValue64() : digits.getLargeIntValue();
+        const bool surrogate = code >= 0xd800 && code <= 0xdfff;
+        return code > 0 && code <= 0x10ffff && ! surrogate;
     }
 
     // At `opening`: moves p past the next `closing` (or to the end).
@@ -184,13 +250,19 @@ private:
     const char* p = nullptr;
 };
 
-// Checks the text before the full parse: only the root's start tag is read
-// to learn its name, which involves no recursion and no content.
-bool isWholeEmptyElement (Text text, const juce::String& textAsString)
+// Only the root's start tag is parsed, never any content: no recursion, and
+// nothing the parser can loop on. The strict reader must then have read the
+// same start tag to its end, with as many attributes, for the element to be
+// taken; its references are all ones it understands.
+std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text, const juce::String& textAsString)
 {
-    const auto outer = juce::XmlDocument (textAsString).getDocumentElement (true);
-    return outer != nullptr
-        && StrictReader (text, outer->getTagName()).countAttributesOfEmptyRoot() == outer->getNumAttributes();
+    auto outer = juce::XmlDocument (textAsString).getDocumentElement (true);
+
+    if (outer == nullptr
+         || StrictReader (text, outer->getTagName()).countAttributesOfEmptyRoot() != outer->getNumAttributes())
+        return {};
+
+    return outer;
 }
 } // namespace
 
@@ -201,20 +273,22 @@ std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= headerBytes)
         return {};
 
+    constexpr juce::uint32 magic = 0x21324356;
+
     const auto* bytes = static_cast<const char*> (data);
     const auto textBytes = juce::ByteOrder::littleEndianInt (bytes + 4);
 
     // A length beyond the data means the blob was cut short.
-    if (textBytes == 0 || textBytes > (juce::uint32) (sizeInBytes - headerBytes))
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic || textBytes == 0
+         || textBytes > (juce::uint32) (sizeInBytes - headerBytes))
         return {};
 
     const auto text = textUpToZero (bytes + headerBytes, (size_t) textBytes);
 
-    if (! isValidUtf8 (text)
-         || ! isWholeEmptyElement (text, juce::String::fromUTF8 (text.begin, (int) (text.end - text.begin))))
+    if (! isValidUtf8 (text))
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    return readWholeEmptyElement (text, juce::String::fromUTF8 (text.begin, (int) (text.end - text.begin)));
 }
 
 std::unique_ptr<juce::XmlElement> fromFile (const juce::File& file)
@@ -229,10 +303,7 @@ std::unique_ptr<juce::XmlElement> fromFile (const juce::File& file)
     const char* utf8 = content.toRawUTF8();
     const auto text = textUpToZero (utf8, std::strlen (utf8));
 
-    if (! isWholeEmptyElement (text, content))
-        return {};
-
-    return juce::parseXML (content);
+    return readWholeEmptyElement (text, content);
 }
 
 } // namespace SettingsDocument

@@ -11,8 +11,12 @@
 // sees the whole of it: input cut short or broken inside the start tag (the
 // parser would keep the attributes read so far, half-applying a restore),
 // content inside the element (the parser recurses once per nesting level
-// and can loop forever on a processing instruction followed by text) and
-// malformed UTF-8 (the parser can step past the end of the text).
+// and can loop forever on a processing instruction followed by text), a
+// reference in a value other than the five named ones and character
+// numbers (the parser reads one up to the next ';', past the closing quote,
+// and so can end the start tag where this reader did not), a document type,
+// and malformed UTF-8 (the parser can step past the end of the text). Only
+// the root's start tag is ever parsed, so no content is read even then.
 // Returns null for anything refused or unparsed.
 namespace SettingsDocument
 {

@@ -169,14 +169,17 @@ TEST (PhaserEngine, RateCachesPassChangesOnlyAndForgetAfterSyncOrReset)
     engine.setRate (Side::left, 3.0f);
     EXPECT_EQ (engine.getLfoRate (Side::left), 3.0f);
 
-    // The same tempo and multiplier as before is not passed on again...
-    engine.setSyncedRate (Side::left, 120.0f, 1.0f);
-    EXPECT_EQ (engine.getLfoRate (Side::left), 3.0f);
-
-    // ...until a phase reset clears the sync caches of both channels.
-    engine.resetLfoPhases (Side::left);
+    // The LFO ran at a free-running rate since: the same tempo and
+    // multiplier as before reach it again (Sync switched off and on).
     engine.setSyncedRate (Side::left, 120.0f, 1.0f);
     EXPECT_EQ (engine.getLfoRate (Side::left), 0.5f);
+
+    // A phase reset clears the sync caches of both channels.
+    engine.setSyncedRate (Side::right, 120.0f, 1.0f);
+    engine.resetLfoPhases (Side::left);
+    engine.setSyncedRate (Side::both, 120.0f, 1.0f);
+    EXPECT_EQ (engine.getLfoRate (Side::left), 0.5f);
+    EXPECT_EQ (engine.getLfoRate (Side::right), 0.5f);
 
     // Sync switched off: the unchanged free-running rate must reach the LFO
     // again, since it last ran at the synchronised rate.

@@ -217,3 +217,50 @@ TEST (ProcessorConcurrency, AutomationAndStateOnTheirOwnThreadsWhileProcessing)
     EXPECT_EQ (processor.editorState.waveformListEntry[0], 2);
     EXPECT_EQ (processor.editorState.waveformListEntry[1], 4);
 }
+
+// A display reads the LFOs' phase and last value while the audio thread runs
+// them; they were plain floats read across threads (ThreadSanitizer saw the
+// race). Every value read is one the LFO held: within its table.
+TEST (ProcessorConcurrency, ReadingTheLfoPhaseWhileProcessingIsSafe)
+{
+    QuorlinAudioProcessor processor;
+    setParameter (processor, rateL, 1.0f);   // fast, so the phase keeps moving
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        while (running.load() || blocks.load() < 20)
+        {
+            fillSignal (buffer, blocks.fetch_add (1));
+            processBlockAsWrappersDo (processor, buffer, midi);
+        }
+    });
+
+    int outside = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+
+    while (std::chrono::steady_clock::now() < end)
+    {
+        for (const auto* engine : { &processor.linkedEngine, &processor.separateEngine })
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const float phase = engine->getLfo (c).getPhase();
+                const float value = engine->getLfo (c).getLastValue();
+                outside += (phase >= 0.0f && phase <= 256.0f + 1.0f) ? 0 : 1;
+                outside += (value >= -1.0f && value <= 1.0f) ? 0 : 1;
+            }
+        }
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_EQ (outside, 0);
+    EXPECT_GT (blocks.load(), 0);
+}

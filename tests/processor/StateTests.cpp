@@ -94,7 +94,7 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
     for (int i = 0; i < numParameters; ++i)
         setParameter (source, i, documentValue (i) + 0.0001234f);
 
-    setParameter (source, waveformR, -0.5f);   // stored as given
+    setParameter (source, waveformR, -0.5f);   // stored as given, but restored within 0..1
     source.editorState.limiterOn = true;
     source.editorState.presetName.set (juce::String::fromUTF8 ("M\xc3\xbc" "de <&> \"Lead\""));
     source.editorState.page = Page::left;
@@ -108,13 +108,15 @@ TEST (ProcessorHostState, RoundTripRestoresEveryParameterAndField)
     restored.setStateInformation (state.getData(), (int) state.getSize());
 
     for (int i = 0; i < numParameters; ++i)
-        EXPECT_TRUE (sameBits (getParameter (restored, i), getParameter (source, i))) << attributeNames[i];
+        EXPECT_TRUE (sameBits (getParameter (restored, i), juce::jlimit (0.0f, 1.0f, getParameter (source, i)))) << attributeNames[i];
 
     EXPECT_TRUE (restored.editorState.limiterOn);
     EXPECT_EQ (restored.editorState.presetName.get(), source.editorState.presetName.get());
     EXPECT_EQ (restored.editorState.page, Page::left);
     EXPECT_EQ (restored.editorState.lockFlags, source.editorState.lockFlags);
-    EXPECT_EQ (snapshot (restored), state);
+
+    setParameter (source, waveformR, 0.0f);
+    EXPECT_EQ (snapshot (restored), snapshot (source));
 }
 
 TEST (ProcessorHostState, IsTheFrameworksBinaryXmlWithAttributesInTheFixedOrder)
@@ -344,11 +346,12 @@ struct OutsideValue { const char* text; float stored; };
 
 const OutsideValue outsideValues[] = {
     { "nan", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e40", 1.0f }, { "-1e40", 0.0f },
-    { "-3", -3.0f }, { "abc", 0.0f }, { "", 0.0f }, { "0.25abc", 0.25f },
-    { "1e4555555555555555555", 1.0f }, { "1e-4555555555555555555", 0.0f }, { "5e0000000000000000000001", 50.0f },
+    // A host is never given a restored value outside 0..1.
+    { "-3", 0.0f }, { "abc", 0.0f }, { "", 0.0f }, { "0.25abc", 0.25f }, { "1.0000001", 1.0f }, { "-1e-30", 0.0f },
+    { "1e4555555555555555555", 1.0f }, { "1e-4555555555555555555", 0.0f }, { "5e0000000000000000000001", 1.0f },
     // Above the largest float but below where rounding reaches infinity.
-    { "3.40282346638529e38", std::numeric_limits<float>::max() }, { "-3.4028235e38", -std::numeric_limits<float>::max() },
-    { "3.4028235677973362e38", std::numeric_limits<float>::max() }, { "3.4028235677973366e38", 1.0f },
+    { "3.40282346638529e38", 1.0f }, { "-3.4028235e38", 0.0f },
+    { "3.4028235677973362e38", 1.0f }, { "3.4028235677973366e38", 1.0f },
     { "-3.4028235677973366e38", 0.0f },
 };
 
@@ -456,8 +459,9 @@ namespace
 {
 // Finite floats of every kind: the largest ones (written as
 // 3.40282346638529e38, which reads back a hair above the largest float and
-// used to turn into infinity, stored as 1 or 0), the smallest normal and
-// denormal ones, negative values, and random bit patterns.
+// used to turn into infinity), the smallest normal and denormal ones,
+// negative values, and random bit patterns. Those within 0..1 come back
+// exactly, the others at the nearer end of it.
 std::vector<float> finiteFloatsOfEveryKind()
 {
     const float largest = std::numeric_limits<float>::max();
@@ -503,9 +507,9 @@ TEST (ProcessorHostState, LargestFloatsSurviveTheRoundTripInsteadOfTurningInfini
 
         for (int i = 0; i < numParameters; ++i)
         {
-            const float value = values[first + (size_t) i];
-            EXPECT_EQ (getParameter (fromState, i), value) << attributeNames[i] << " through the host state";
-            EXPECT_EQ (getParameter (fromPreset, i), value) << attributeNames[i] << " through a preset file";
+            const float value = juce::jlimit (0.0f, 1.0f, values[first + (size_t) i]);
+            EXPECT_TRUE (sameBits (getParameter (fromState, i), value)) << attributeNames[i] << " through the host state";
+            EXPECT_TRUE (sameBits (getParameter (fromPreset, i), value)) << attributeNames[i] << " through a preset file";
         }
     }
 }

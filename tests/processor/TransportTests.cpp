@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+#include "processor/LfoTables.h"
+
 using namespace ProcessorTests;
 
 namespace
@@ -299,4 +301,74 @@ TEST_F (ProcessorTransport, AbsurdPositionsAreHarmless)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << ppq;
         }
     }
+}
+
+// The race of Sync switched off while a block is applying the synchronised
+// rate: the block read Sync on, the free-running rate was then applied from
+// the other thread, and the block's synchronised rate landed after it. The
+// LFO kept the synchronised speed for good. Here the late synchronised rate
+// is applied by hand, at a tempo the engines have not seen (so their caches
+// let it through), where the block would have applied it.
+TEST_F (ProcessorTransport, SyncSwitchedOffDuringABlockEndsOnTheFreeRunningRate)
+{
+    setParameter (processor, syncR, 1.0f);
+    block (true, 4.0, 120.0);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
+
+    const float freeHz = LfoTables::freeRunningRateHz (0.5f);
+
+    for (const auto side : { Side::left, Side::right })
+    {
+        setParameter (processor, side == Side::left ? syncL : syncR, 0.0f);
+
+        if (side == Side::left)
+        {
+            processor.linkedEngine.setSyncedRate (Side::both, 90.0f, 4.0f);
+            processor.separateEngine.setSyncedRate (Side::left, 90.0f, 4.0f);
+        }
+        else
+        {
+            processor.separateEngine.setSyncedRate (Side::right, 90.0f, 4.0f);
+        }
+
+        block (true, 4.0 + beatsPerBlock, 90.0);
+    }
+
+    EXPECT_EQ (processor.linkedEngine.getLfo (0).getRate(), freeHz);
+    EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), freeHz);
+    EXPECT_EQ (processor.separateEngine.getLfo (0).getRate(), freeHz);
+    EXPECT_EQ (processor.separateEngine.getLfo (1).getRate(), freeHz);
+
+    // And switched on again, the synchronised rate is back.
+    setParameter (processor, syncL, 1.0f);
+    setParameter (processor, syncR, 1.0f);
+    block (true, 4.0 + 2 * beatsPerBlock, 90.0);
+    EXPECT_EQ (processor.linkedEngine.getLfoRate (Side::left), 1.5f);
+    EXPECT_EQ (processor.separateEngine.getLfoRate (Side::right), 1.5f);
+}
+
+// The engines remembered the synchronised rate they had passed on last, and
+// took a Sync switched off and on again at an unchanged tempo for one they
+// had passed on already: the LFO ran on at the free-running rate until the
+// next re-alignment, which after a long play is as long again away.
+TEST_F (ProcessorTransport, SyncSwitchedOnAgainDuringPlaybackTakesTheSynchronisedRateAtOnce)
+{
+    double ppq = 0.0;
+    block (false, ppq, 120.0);
+
+    for (int i = 0; i < 200; ++i)
+        block (true, ppq += beatsPerBlock, 120.0);
+
+    ppq += beatsPerBlock;
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), 2.0f);
+
+    setParameter (processor, syncL, 0.0f);
+    block (true, ppq, 120.0);
+    ASSERT_EQ (processor.linkedEngine.getLfoRate (Side::left), LfoTables::freeRunningRateHz (0.5f));
+
+    setParameter (processor, syncL, 1.0f);
+    block (true, ppq + beatsPerBlock, 120.0);
+    EXPECT_EQ (processor.linkedEngine.getLfo (0).getRate(), 2.0f);
+    EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), 2.0f);
+    EXPECT_EQ (processor.separateEngine.getLfo (0).getRate(), 2.0f);
 }

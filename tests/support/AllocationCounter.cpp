@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -22,11 +23,25 @@ namespace
 {
 thread_local bool armed = false;
 thread_local std::size_t allocationCount = 0;
+thread_local std::size_t allocatedBytes = 0;
+thread_local std::size_t largestRequest = 0;
+thread_local std::size_t refusedAbove = SIZE_MAX;
 
-inline void count() noexcept
+// False when the request is to fail, as when memory runs out.
+inline bool count (std::size_t bytes = 0) noexcept
 {
-    if (armed)
-        ++allocationCount;
+    if (! armed)
+        return true;
+
+    ++allocationCount;
+    allocatedBytes += bytes;
+    largestRequest = bytes > largestRequest ? bytes : largestRequest;
+    return bytes <= refusedAbove;
+}
+
+inline std::size_t product (std::size_t n, std::size_t size) noexcept
+{
+    return size != 0 && n > SIZE_MAX / size ? SIZE_MAX : n * size;
 }
 
 #if QUORLIN_COUNT_C_ALLOCATIONS
@@ -34,8 +49,8 @@ inline void count() noexcept
 inline void* allocateBytes (std::size_t size) noexcept { return std::malloc (size); }
 inline void* allocateAlignedBytes (std::size_t align, std::size_t size) noexcept { return aligned_alloc (align, size); }
 #else
-inline void* allocateBytes (std::size_t size) noexcept { count(); return std::malloc (size); }
-inline void* allocateAlignedBytes (std::size_t align, std::size_t size) noexcept { count(); return std::aligned_alloc (align, size); }
+inline void* allocateBytes (std::size_t size) noexcept { return count (size) ? std::malloc (size) : nullptr; }
+inline void* allocateAlignedBytes (std::size_t align, std::size_t size) noexcept { return count (size) ? std::aligned_alloc (align, size) : nullptr; }
 #endif
 
 void* allocate (std::size_t size)
@@ -59,14 +74,24 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 } // namespace
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
-    : startCount (allocationCount), wasArmed (armed)
+    : ScopedAllocationCounter (SIZE_MAX)
+{
+}
+
+ScopedAllocationCounter::ScopedAllocationCounter (std::size_t refuseRequestsAbove) noexcept
+    : startCount (allocationCount), startBytes (allocatedBytes), startLargest (largestRequest),
+      startRefusedAbove (refusedAbove), wasArmed (armed)
 {
     armed = true;
+    largestRequest = 0;
+    refusedAbove = refuseRequestsAbove < refusedAbove ? refuseRequestsAbove : refusedAbove;
 }
 
 ScopedAllocationCounter::~ScopedAllocationCounter()
 {
     armed = wasArmed;
+    largestRequest = largestRequest > startLargest ? largestRequest : startLargest;
+    refusedAbove = startRefusedAbove;
 }
 
 std::size_t ScopedAllocationCounter::getAllocations() const noexcept
@@ -74,19 +99,30 @@ std::size_t ScopedAllocationCounter::getAllocations() const noexcept
     return allocationCount - startCount;
 }
 
+std::size_t ScopedAllocationCounter::getBytes() const noexcept
+{
+    return allocatedBytes - startBytes;
+}
+
+std::size_t ScopedAllocationCounter::getLargestRequest() const noexcept
+{
+    return largestRequest;
+}
+
 #if QUORLIN_COUNT_C_ALLOCATIONS
 extern "C"
 {
-void* malloc (std::size_t size)                 { count(); return __libc_malloc (size); }
-void* calloc (std::size_t n, std::size_t size)  { count(); return __libc_calloc (n, size); }
-void* realloc (void* p, std::size_t size)       { count(); return __libc_realloc (p, size); }
+void* malloc (std::size_t size)                 { return count (size) ? __libc_malloc (size) : nullptr; }
+void* calloc (std::size_t n, std::size_t size)  { return count (product (n, size)) ? __libc_calloc (n, size) : nullptr; }
+void* realloc (void* p, std::size_t size)       { return count (size) ? __libc_realloc (p, size) : nullptr; }
 void free (void* p)                             { __libc_free (p); }
-void* memalign (std::size_t align, std::size_t size)      { count(); return __libc_memalign (align, size); }
-void* aligned_alloc (std::size_t align, std::size_t size) { count(); return __libc_memalign (align, size); }
+void* memalign (std::size_t align, std::size_t size)      { return count (size) ? __libc_memalign (align, size) : nullptr; }
+void* aligned_alloc (std::size_t align, std::size_t size) { return count (size) ? __libc_memalign (align, size) : nullptr; }
 
 int posix_memalign (void** result, std::size_t align, std::size_t size)
 {
-    count();
+    if (! count (size))
+        return ENOMEM;
 
     if (align < sizeof (void*) || (align & (align - 1)) != 0)
         return EINVAL;

@@ -9,6 +9,7 @@
 #include "formats/aax/base/AAX_VController.h"
 #include "formats/aax/base/AAX_VTransport.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
+#include "formats/common/EntryBarrier.h"
 #include "formats/common/HostText.h"
 #include "formats/common/PluginCreation.h"
 #include "formats/common/PluginMessageThread.h"
@@ -224,13 +225,13 @@ juce::AudioProcessorParameter* JuceAAX_Processor::parameterFor (AAX_CParamID id)
 AAX_Result JuceAAX_Processor::Initialize (IACFUnknown* host)
 {
     const PluginMessageThread::ScopedRole role;
-    return AAX_CEffectParameters::Initialize (host);
+    return callAnsweringOnFailure (AAXResult::unexpected, [&] { return AAX_CEffectParameters::Initialize (host); });
 }
 
 AAX_Result JuceAAX_Processor::Uninitialize()
 {
     const PluginMessageThread::ScopedRole role;
-    return AAX_CEffectParameters::Uninitialize();
+    return callAnsweringOnFailure (AAXResult::unexpected, [&] { return AAX_CEffectParameters::Uninitialize(); });
 }
 
 AAX_Result JuceAAX_Processor::EffectInit()
@@ -453,64 +454,76 @@ AAX_Result JuceAAX_Processor::GetChunkIDFromIndex (acfSInt32 index, AAX_CTypeID*
 
 AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outSize)
 {
-    if (chunkID != stateChunkID)
-        return AAX_CEffectParameters::GetChunkSize (chunkID, outSize);
+    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    {
+        if (chunkID != stateChunkID)
+            return AAX_CEffectParameters::GetChunkSize (chunkID, outSize);
 
-    stateChunk.reset();
-    processor->getStateInformation (stateChunk);
-    stateChunkMeasured = true;
+        stateChunk.reset();
+        processor->getStateInformation (stateChunk);
+        stateChunkMeasured = true;
 
-    if (outSize == nullptr)
-        return AAXResult::hostObjectMissing;
+        if (outSize == nullptr)
+            return AAXResult::hostObjectMissing;
 
-    *outSize = (acfUInt32) stateChunk.getSize();
-    return AAXResult::success;
+        *outSize = (acfUInt32) stateChunk.getSize();
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* outChunk)
 {
-    if (chunkID != stateChunkID)
-        return AAX_CEffectParameters::GetChunk (chunkID, outChunk);
+    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    {
+        if (chunkID != stateChunkID)
+            return AAX_CEffectParameters::GetChunk (chunkID, outChunk);
 
-    if (outChunk == nullptr)
-        return AAXResult::hostObjectMissing;
+        if (outChunk == nullptr)
+            return AAXResult::hostObjectMissing;
 
-    // The state as GetChunkSize measured it, which the host's record was
-    // sized for: automation running meanwhile may change the length of the
-    // state's texts. Handed out once, so that it is never stale.
-    if (! stateChunkMeasured)
-        return AAXResult::chunkSizeChanged;
+        // The state as GetChunkSize measured it, which the host's record was
+        // sized for: automation running meanwhile may change the length of the
+        // state's texts. Handed out once, so that it is never stale.
+        if (! stateChunkMeasured)
+            return AAXResult::chunkSizeChanged;
 
-    stateChunkMeasured = false;
-    outChunk->dataSize = (acfSInt32) stateChunk.getSize();
-    outChunk->version = 0;
-    std::memset (outChunk->name, 0, sizeof (outChunk->name));
-    stateChunk.copyTo (outChunk->data, 0, stateChunk.getSize());
-    return AAXResult::success;
+        stateChunkMeasured = false;
+        outChunk->dataSize = (acfSInt32) stateChunk.getSize();
+        outChunk->version = 0;
+        std::memset (outChunk->name, 0, sizeof (outChunk->name));
+        stateChunk.copyTo (outChunk->data, 0, stateChunk.getSize());
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
-    if (chunkID != stateChunkID)
-        return AAX_CEffectParameters::SetChunk (chunkID, chunk);
+    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    {
+        if (chunkID != stateChunkID)
+            return AAX_CEffectParameters::SetChunk (chunkID, chunk);
 
-    // The processor ignores whatever is not a whole state of its own.
-    if (chunk != nullptr && chunk->dataSize > 0)
-        processor->setStateInformation (chunk->data, chunk->dataSize);
+        // The processor ignores whatever is not a whole state of its own.
+        if (chunk != nullptr && chunk->dataSize > 0)
+            processor->setStateInformation (chunk->data, chunk->dataSize);
 
-    return AAXResult::success;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::CompareActiveChunk (const AAX_SPlugInChunk* chunk, AAX_CBoolean* outIsEqual)
 {
-    if (chunk == nullptr || outIsEqual == nullptr || chunk->chunkID != stateChunkID)
-        return AAX_CEffectParameters::CompareActiveChunk (chunk, outIsEqual);
+    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    {
+        if (chunk == nullptr || outIsEqual == nullptr || chunk->chunkID != stateChunkID)
+            return AAX_CEffectParameters::CompareActiveChunk (chunk, outIsEqual);
 
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-    *outIsEqual = chunk->dataSize >= 0 && (size_t) chunk->dataSize == state.getSize()
-               && std::memcmp (chunk->data, state.getData(), state.getSize()) == 0;
-    return AAXResult::success;
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        *outIsEqual = chunk->dataSize >= 0 && (size_t) chunk->dataSize == state.getSize()
+                   && std::memcmp (chunk->data, state.getData(), state.getSize()) == 0;
+        return AAXResult::success;
+    });
 }
 
 //==============================================================================
@@ -549,16 +562,19 @@ void JuceAAX_Processor::process (const AAX_RenderContext& context) noexcept
     const juce::ScopedLock lock (processor->getCallbackLock());
     const int pieceLength = scratch.getNumSamples();
 
-    // Not prepared yet: the host skipped Initialize.
-    if (pieceLength == 0)
-        return;
-
-    for (int offset = 0; offset < length; offset += pieceLength)
-        processPiece (context, offset, std::min (pieceLength, length - offset), bypassed);
+    // Not prepared yet (the host skipped Initialize): no pieces. Whatever
+    // goes wrong stays here rather than ending the host.
+    callIgnoringFailure ([&]
+    {
+        PreparedBlock::forEachPiece (length, pieceLength, [&] (int offset, int numSamples)
+        {
+            processPiece (context, offset, numSamples, bypassed);
+        });
+    });
 }
 
 void JuceAAX_Processor::processPiece (const AAX_RenderContext& context, int offset, int numSamples,
-                                      bool bypassed) noexcept
+                                      bool bypassed)
 {
     const int numChannels = std::max (inputChannels, outputChannels);
 

@@ -18,6 +18,7 @@
 
 #include "formats/aax/base/AAX_CEffectParameters.h"
 #include "formats/common/JuceLibraryReference.h"
+#include "formats/common/PreparedBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -94,7 +95,7 @@ public:
     static constexpr AAX_CTypeID stateChunkID = aaxFourCharCode ('j', 'u', 'c', 'e');
 
     // The longest piece processBlock receives; the processor is prepared for it.
-    static constexpr int preparedBlockSize = 1024;
+    static constexpr int preparedBlockSize = PreparedBlock::shortest;
 
 private:
     class HostPlayHead;
@@ -102,7 +103,7 @@ private:
     juce::AudioProcessorParameter* parameterFor (AAX_CParamID id) const;
     void prepareProcessor();
     void process (const AAX_RenderContext& context) noexcept;
-    void processPiece (const AAX_RenderContext& context, int offset, int numSamples, bool bypassed) noexcept;
+    void processPiece (const AAX_RenderContext& context, int offset, int numSamples, bool bypassed);
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;

@@ -7,6 +7,7 @@
 #include "formats/audiounit/platform/AudioUnitServices.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "formats/common/PluginCreation.h"
+#include "formats/common/PreparedBlock.h"
 #include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
 #include "processor/SettingsDocument.h"
@@ -93,6 +94,9 @@ public:
     // Audio thread, before each block.
     void setRenderSampleTime (double sampleTime) noexcept   { renderSampleTime = sampleTime; }
 
+    // Audio thread: the piece being processed starts this many samples into the render.
+    void setOffset (int samples) noexcept   { offset = samples; }
+
     juce::Optional<PositionInfo> getPosition() const override
     {
         const auto host = unit.GetHostCallbackInfo();
@@ -113,7 +117,11 @@ public:
                     info.setBpm (tempo);
 
                 if (isFinite (beat))
-                    info.setPpqPosition (beat);
+                {
+                    const double rate = unit.sampleRate.load (std::memory_order_relaxed);
+                    const double advance = info.getBpm().hasValue() ? offset / rate * tempo / 60.0 : 0.0;
+                    info.setPpqPosition (beat + advance);
+                }
             }
         }
 
@@ -154,7 +162,7 @@ public:
                 info.setLoopPoints (juce::AudioPlayHead::LoopPoints { cycleStart, cycleEnd });
         }
 
-        const double samples = transportKnown && isFinite (sampleInTimeLine) ? sampleInTimeLine : renderSampleTime;
+        const double samples = (transportKnown && isFinite (sampleInTimeLine) ? sampleInTimeLine : renderSampleTime) + offset;
 
         if (isFinite (samples))
         {
@@ -168,6 +176,7 @@ public:
 private:
     JuceAU& unit;
     double renderSampleTime = 0.0;
+    int offset = 0;
 };
 
 //==============================================================================
@@ -218,7 +227,8 @@ OSStatus JuceAU::Initialize()
     const int ins = (int) GetStreamFormat (kAudioUnitScope_Input, 0).mChannelsPerFrame;
     const int outs = (int) GetStreamFormat (kAudioUnitScope_Output, 0).mChannelsPerFrame;
     const double rate = GetStreamFormat (kAudioUnitScope_Output, 0).mSampleRate;
-    const int maxFrames = (int) std::min<UInt32> (GetMaxFramesPerSlice(), 1u << 20);
+    // Longer renders go in pieces; a tiny maximum still leaves room for ordinary slices.
+    const int maxFrames = PreparedBlock::lengthFor (GetMaxFramesPerSlice());
 
     if (std::none_of (std::begin (channelConfigurations), std::end (channelConfigurations),
                       [&] (const AUChannelInfo& c) { return c.inChannels == ins && c.outChannels == outs; }))
@@ -240,6 +250,11 @@ OSStatus JuceAU::Initialize()
 
     processor->setRateAndBufferSizeDetails (rate, maxFrames);
     processor->prepareToPlay (rate, maxFrames);
+
+    {
+        const juce::ScopedLock lock (processor->getCallbackLock());
+        preparedFrames = maxFrames;
+    }
 
     return MusicDeviceBase::Initialize();
 }
@@ -628,22 +643,33 @@ OSStatus JuceAU::Render (AudioUnitRenderActionFlags& ioActionFlags, const AudioT
             std::fill (channels[c] + available, channels[c] + numFrames, 0.0f);
     }
 
-    juce::AudioBuffer<float> block (channels, numOuts, numFrames);
-
     {
         const juce::ScopedLock lock (processor->getCallbackLock());
         playHead->setRenderSampleTime (inTimeStamp.mSampleTime);
 
-        if (processor->isSuspended())
-            block.clear();
-        else if (hostBypassed.load (std::memory_order_relaxed))
-            processor->processBlockBypassed (block, midi);
-        else
-            processor->processBlock (block, midi);
+        // In pieces no longer than the processor was prepared for, so that it never allocates.
+        PreparedBlock::forEachPiece (numFrames, preparedFrames, [&] (int offset, int length)
+        {
+            float* piece[2] {};
+
+            for (int c = 0; c < numOuts; ++c)
+                piece[c] = channels[c] + offset;
+
+            juce::AudioBuffer<float> block (piece, numOuts, length);
+            playHead->setOffset (offset);
+
+            if (processor->isSuspended())
+                block.clear();
+            else if (hostBypassed.load (std::memory_order_relaxed))
+                processor->processBlockBypassed (block, midi);
+            else
+                processor->processBlock (block, midi);
+
+            midi.clear();
+        });
     }
 
-    midi.clear();
-    markSilence (ioActionFlags, block);
+    markSilence (ioActionFlags, juce::AudioBuffer<float> (channels, numOuts, numFrames));
     return noErr;
 }
 

@@ -139,6 +139,9 @@ private:
     std::atomic<int> numInputChannels { 0 }, numOutputChannels { 0 };
     std::atomic<double> sampleRate { 44100.0 };
 
+    // The longest piece the processor is prepared for; under the callback lock.
+    int preparedFrames = 0;
+
     std::atomic<bool> hostBypassed { false };
 
     JUCE_DECLARE_NON_COPYABLE (JuceAU)

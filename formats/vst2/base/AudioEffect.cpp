@@ -1,5 +1,7 @@
 #include "AudioEffect.h"
 
+#include "formats/common/EntryBarrier.h"
+
 #include <cstring>
 
 namespace
@@ -12,6 +14,8 @@ AudioEffect* getInstance (AEffect* effect) noexcept
 }
 
 // The six plain callbacks of the record: recover the object, forward, return.
+// Nothing thrown below them reaches the host, which it would end: the host
+// gets the neutral answer instead.
 
 // Any thread the host calls from; effClose also deletes the instance.
 VstIntPtr dispatchEffect (AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -21,7 +25,7 @@ VstIntPtr dispatchEffect (AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
     if (instance == nullptr)
         return 0;
 
-    const auto result = instance->dispatcher (opcode, index, value, ptr, opt);
+    const auto result = callAnsweringOnFailure<VstIntPtr> (0, [&] { return instance->dispatcher (opcode, index, value, ptr, opt); });
 
     // The record lives inside the instance: after this the host must not touch it.
     if (opcode == effClose)
@@ -37,35 +41,35 @@ VstIntPtr dispatchEffect (AEffect* effect, VstInt32 opcode, VstInt32 index, VstI
 void processAccumulating (AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     if (auto* instance = getInstance (effect))
-        instance->process (inputs, outputs, sampleFrames);
+        callIgnoringFailure ([&] { instance->process (inputs, outputs, sampleFrames); });
 }
 
 // Any thread.
 void setParameterOfEffect (AEffect* effect, VstInt32 index, float value)
 {
     if (auto* instance = getInstance (effect))
-        instance->setParameter (index, value);
+        callIgnoringFailure ([&] { instance->setParameter (index, value); });
 }
 
 // Any thread.
 float getParameterOfEffect (AEffect* effect, VstInt32 index)
 {
     auto* instance = getInstance (effect);
-    return instance != nullptr ? instance->getParameter (index) : 0.0f;
+    return instance != nullptr ? callAnsweringOnFailure (0.0f, [&] { return instance->getParameter (index); }) : 0.0f;
 }
 
 // Audio thread.
 void processReplacingOfEffect (AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     if (auto* instance = getInstance (effect))
-        instance->processReplacing (inputs, outputs, sampleFrames);
+        callIgnoringFailure ([&] { instance->processReplacing (inputs, outputs, sampleFrames); });
 }
 
 // Audio thread.
 void processDoubleReplacingOfEffect (AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames)
 {
     if (auto* instance = getInstance (effect))
-        instance->processDoubleReplacing (inputs, outputs, sampleFrames);
+        callIgnoringFailure ([&] { instance->processDoubleReplacing (inputs, outputs, sampleFrames); });
 }
 
 void writeEmptyText (char* text) noexcept

@@ -1,6 +1,7 @@
 #include "JuceVSTWrapper.h"
 
 #include "formats/common/HostText.h"
+#include "formats/common/PreparedBlock.h"
 #include "processor/ProductIdentity.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ constexpr int longTextBytes = 64;    // effect, vendor and product names
 constexpr VstInt32 timeInfoFilter = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid
                                   | kVstTimeSigValid | kVstSmpteValid | kVstClockValid;
 static_assert (timeInfoFilter == 0xFE00);
-
-// A host block larger than this is processed in pieces, so that the audio
-// thread never has to allocate for it.
-constexpr int fallbackBlockSize = 1024;
-constexpr int largestPreparedBlock = 1 << 16;
 
 // Set while the wrapper passes a change from inside the processor on to the
 // host: the host's echo through setParameter must not apply it a second time.
@@ -298,7 +294,9 @@ void JuceVSTWrapper::close()
 void JuceVSTWrapper::resume()
 {
     const double rate = getSampleRate();
-    const int block = getBlockSize();
+
+    // Whatever the host announced (0, or 2^31 - 1): longer calls go in pieces.
+    const int block = PreparedBlock::lengthFor (getBlockSize());
 
     processor->setNonRealtime (getCurrentProcessLevel() == kVstProcessLevelOffline);
     processor->setRateAndBufferSizeDetails (rate, block);
@@ -317,7 +315,7 @@ void JuceVSTWrapper::suspend()
 
 void JuceVSTWrapper::prepareBuffers (int maxBlockSize)
 {
-    const int length = maxBlockSize >= 1 ? std::min (maxBlockSize, largestPreparedBlock) : fallbackBlockSize;
+    const int length = PreparedBlock::lengthFor (maxBlockSize);
 
     // Room for the widest layout, so that a speaker change needs no allocation.
     const juce::ScopedLock lock (processor->getCallbackLock());
@@ -331,12 +329,18 @@ void JuceVSTWrapper::processReplacing (float** inputs, float** outputs, VstInt32
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const int pieceLength = scratch.getNumSamples();
 
-    for (int offset = 0; offset < sampleFrames; offset += pieceLength)
-        processSubBlock (inputs, outputs, offset, std::min (pieceLength, sampleFrames - offset));
+    // The scratch and the channel counts change only under this lock (a
+    // prepare, a speaker change), so they are read under it too.
+    const juce::ScopedLock lock (processor->getCallbackLock());
+
+    PreparedBlock::forEachPiece (sampleFrames, scratch.getNumSamples(), [&] (int offset, int numSamples)
+    {
+        processSubBlock (inputs, outputs, offset, numSamples);
+    });
 }
 
+// Under the callback lock.
 void JuceVSTWrapper::processSubBlock (float** inputs, float** outputs, int offset, int numSamples)
 {
     const int numIns = juce::jlimit (0, scratch.getNumChannels(), (int) cEffect.numInputs);
@@ -357,17 +361,14 @@ void JuceVSTWrapper::processSubBlock (float** inputs, float** outputs, int offse
 
     juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), numChannels, numSamples);
 
-    {
-        const juce::ScopedLock lock (processor->getCallbackLock());
-        playHead->setOffset (offset);
+    playHead->setOffset (offset);
 
-        if (processor->isSuspended())
-            block.clear();
-        else if (hostBypassed.load (std::memory_order_relaxed))
-            processor->processBlockBypassed (block, midi);
-        else
-            processor->processBlock (block, midi);
-    }
+    if (processor->isSuspended())
+        block.clear();
+    else if (hostBypassed.load (std::memory_order_relaxed))
+        processor->processBlockBypassed (block, midi);
+    else
+        processor->processBlock (block, midi);
 
     midi.clear();
 

@@ -4,10 +4,12 @@
 
 #include "AaxPluginFixture.h"
 #include "HostString.h"
+#include "tests/support/FinishesWithin.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -508,4 +510,32 @@ TEST (aaxPlugin, ChunksThatAreCutOrGarbageChangeNothing)
             EXPECT_EQ (target->getChunk (stateChunk), before) << spoil.what << " in " << (type == controlsChunk ? "elck" : "juce");
         }
     }
+}
+
+// A 'juce' chunk whose settings element the framework's parser used to loop
+// on forever, because a '&' in a value ran past the closing quote.
+TEST (aaxPlugin, AStateChunkThatHungTheRestoreIsRefusedAtOnce)
+{
+    const std::string text = "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>";
+    std::vector<char> blob { 'V', 'C', '2', '!' };
+    for (int shift = 0; shift < 32; shift += 8)
+        blob.push_back ((char) (text.size() >> shift));
+    blob.insert (blob.end(), text.begin(), text.end());
+    blob.push_back (0);
+
+    auto instance = makeInstance();
+    instance->setParameter ("1", 0.3);
+    const auto before = instance->getChunk (stateChunk);
+
+    auto record = before;
+    record.resize (AAX_chunkHeaderSize);
+    record.insert (record.end(), blob.begin(), blob.end());
+    reinterpret_cast<AAX_SPlugInChunk*> (record.data())->dataSize = (acfSInt32) blob.size();
+
+    TestSupport::expectFinishesWithin (std::chrono::seconds (20), "SetChunk ('juce')", [&]
+    {
+        EXPECT_EQ (instance->setChunk (stateChunk, record), AAXResult::success);
+    });
+
+    EXPECT_EQ (instance->getChunk (stateChunk), before);
 }

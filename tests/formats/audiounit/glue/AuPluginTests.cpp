@@ -10,13 +10,16 @@
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
+#include "formats/common/PreparedBlock.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FinishesWithin.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1278,6 +1281,77 @@ TEST_P (auPluginEntries, ReadingAnObjectIntoATooSmallBufferIsRefusedAndLeaksNoth
     UInt32 size = 4;
     EXPECT_EQ (unit->getProperty (kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 0, &latency, &size), noErr);
     EXPECT_EQ (size, 4u);
+}
+
+// A state blob whose settings element the framework's parser used to loop
+// on forever, because a '&' in a value ran past the closing quote.
+TEST_P (auPluginEntries, AStateThatHungTheRestoreIsRefusedAtOnce)
+{
+    const std::string text = "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>";
+    std::vector<UInt8> blob { 'V', 'C', '2', '!' };
+    for (int shift = 0; shift < 32; shift += 8)
+        blob.push_back ((UInt8) (text.size() >> shift));
+    blob.insert (blob.end(), text.begin(), text.end());
+    blob.push_back (0);
+
+    auto unit = openUnit (GetParam());
+    setParameters (*unit, { { 1, 0.3f } });
+    const Released saved (saveClassInfo (*unit));
+    const Released changed (mutableCopy (saved.get()));
+    setValue ((CFMutableDictionaryRef) changed.get(), "jucePluginState", makeData (blob));
+
+    TestSupport::expectFinishesWithin (std::chrono::seconds (20), "the class-info restore", [&]
+    {
+        EXPECT_EQ (unit->restoreClassInfo (changed.get()), kAudioUnitErr_InvalidPropertyValue);
+    });
+
+    const Released after (saveClassInfo (*unit));
+    EXPECT_TRUE (CFEqual (after.get(), saved.get()));
+}
+
+// A slice longer than any block the processor is prepared for goes through
+// it in pieces, without allocating, exactly as the VST2 entry cuts a long call.
+TEST_P (auPluginEntries, ASliceLongerThanAnyPreparedBlockIsRenderedInPieces)
+{
+    const auto scenario = scenarios()[1];   // synchronised rates while playing: the pieces' positions matter
+    const auto input = makeInput (3.0);
+    const auto frames = (UInt32) input.getNumSamples();
+    ASSERT_GT (frames, (UInt32) PreparedBlock::longest * 2);
+
+    auto unit = openUnit (GetParam());
+    unit->transport = scenario.transport;
+    setParameters (*unit, scenario.parameters);
+    ASSERT_EQ (unit->prepare (sampleRate, frames), noErr);
+    render (*unit, input, frames);   // start-up silence and fade
+
+    unit->transport = scenario.transport;
+    AudioData output = input;
+    {
+        const float* ins[] = { input.channels[0].data(), input.channels[1].data() };
+        float* outs[] = { output.channels[0].data(), output.channels[1].data() };
+        ScopedAllocationCounter counter;
+        EXPECT_EQ (unit->renderBlock (ins, 2, outs, 2, frames), noErr);
+        EXPECT_EQ (counter.getBytes(), 0u);
+    }
+
+    std::string error;
+    auto library = Vst2Library::open (QUORLIN_PLUGIN_PATH, error);
+    auto plugin = library != nullptr ? Vst2Instance::create (*library, error) : nullptr;
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->transport = scenario.transport;
+    for (auto [index, value] : scenario.parameters)
+        plugin->setParameter (index, value);
+    plugin->start (sampleRate, (int) frames);
+
+    AudioData expected = input;
+    float* ins[] = { const_cast<float*> (input.channels[0].data()), const_cast<float*> (input.channels[1].data()) };
+    float* outs[] = { expected.channels[0].data(), expected.channels[1].data() };
+    plugin->processReplacing (ins, outs, (int) frames);
+    plugin->transport = scenario.transport;
+    plugin->processReplacing (ins, outs, (int) frames);
+
+    EXPECT_TRUE (allFinite (output));
+    EXPECT_EQ (output.channels, expected.channels);
 }
 
 INSTANTIATE_TEST_SUITE_P (bothEntries, auPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),

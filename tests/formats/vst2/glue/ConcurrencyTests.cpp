@@ -226,3 +226,69 @@ TEST (vst2Concurrency, EditorOpenWhileTheHostProcessesAndAutomates)
     EXPECT_GT (blocks.load(), 20);
     EXPECT_GT (automations.load(), 200);
 }
+
+// The host changes the speaker arrangement and prepares again (a new block
+// size) on its message thread while the audio thread processes long calls:
+// the wrapper read its channel counts and copied into its scratch before
+// taking the lock under which those change.
+TEST (vst2Concurrency, SpeakerAndBlockSizeChangesWhileProcessing)
+{
+    auto* wrapper = new JuceVSTWrapper (host, createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST));
+    AEffect* effect = wrapper->getAeffect();
+    constexpr int callLength = 3000;
+
+    effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher (effect, effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+    effect->dispatcher (effect, effSetBlockSize, 0, blockSize, nullptr, 0.0f);
+    effect->dispatcher (effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> calls { 0 }, changes { 0 }, nonFinite { 0 };
+
+    std::thread audio ([&]
+    {
+        std::vector<float> left ((size_t) callLength), right ((size_t) callLength);
+        float* channels[] = { left.data(), right.data() };
+
+        while (running.load() || calls.load() < 20)
+        {
+            const int n = calls.fetch_add (1);
+
+            for (int i = 0; i < callLength; ++i)
+                left[(size_t) i] = right[(size_t) i] = 0.5f * std::sin ((float) (n * callLength + i) * 0.03f);
+
+            effect->processReplacing (effect, channels, channels, callLength);
+
+            for (int i = 0; i < callLength; ++i)
+                if (! std::isfinite (left[(size_t) i]) || ! std::isfinite (right[(size_t) i]))
+                    nonFinite.fetch_add (1);
+        }
+    });
+
+    std::thread message ([&]
+    {
+        for (int n = 0; running.load() || n < 20; ++n)
+        {
+            VstSpeakerArrangement in { n % 2 == 0 ? kSpeakerArrMono : kSpeakerArrStereo, n % 2 == 0 ? 1 : 2 };
+            VstSpeakerArrangement out { kSpeakerArrStereo, 2 };
+            effect->dispatcher (effect, effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (&in), &out, 0.0f);
+
+            effect->dispatcher (effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+            effect->dispatcher (effect, effSetBlockSize, 0, n % 3 == 0 ? 2048 : 64 << (n % 4), nullptr, 0.0f);
+            effect->dispatcher (effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+            changes.fetch_add (1);
+        }
+    });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
+    running.store (false);
+    message.join();
+    audio.join();
+
+    effect->dispatcher (effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+
+    EXPECT_GT (calls.load(), 20);
+    EXPECT_GT (changes.load(), 20);
+    EXPECT_EQ (nonFinite.load(), 0);
+}

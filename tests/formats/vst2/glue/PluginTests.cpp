@@ -5,11 +5,16 @@
 #include "Vst2Host.h"
 #include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
+#include "formats/common/PreparedBlock.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FinishesWithin.h"
+#include "tests/support/ScopedHome.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -515,4 +520,138 @@ TEST (vst2Plugin, BadHostInputIsHarmless)
         plugin->processReplacing (none, none, -64);
         plugin->dispatch (effMainsChanged, 0, 0);
     }
+}
+
+namespace
+{
+constexpr std::chrono::seconds promptly { 20 };
+
+// A text that the framework's parser used to loop on forever, inside the
+// settings element of an otherwise well-formed chunk.
+std::vector<char> chunkThatHung()
+{
+    const std::string text = "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>";
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) text.size());
+    chunk.write (text.data(), text.size());
+    chunk.writeByte (0);
+    return std::vector<char> (static_cast<const char*> (chunk.getData()), static_cast<const char*> (chunk.getData()) + chunk.getDataSize());
+}
+} // namespace
+
+TEST (vst2Plugin, AChunkThatHungTheHostIsRefusedAtOnce)
+{
+    auto plugin = createPluginInstance();
+    plugin->setParameter (1, 0.3f);
+    const auto before = plugin->getChunk();
+
+    TestSupport::expectFinishesWithin (promptly, "effSetChunk", [&] { plugin->setChunk (chunkThatHung()); });
+    EXPECT_EQ (plugin->getChunk(), before);
+}
+
+TEST (vst2Plugin, ADefaultPresetThatHungEveryNewInstanceIsIgnored)
+{
+    TestSupport::ScratchDirectory scratch;
+    const TestSupport::ScopedHome home (scratch.path);
+    const auto folder = scratch.file ("Music/Audio Music Apps/Tarnwick/Presets/Quorlin2");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string preset = "<u L=\"&\"/>;\"><?\?>e";
+    ASSERT_TRUE (folder.getChildFile ("01 - Default.atp").replaceWithData (preset.data(), preset.size()));
+
+    TestSupport::expectFinishesWithin (promptly, "a new instance", []
+    {
+        auto plugin = createPluginInstance();
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_EQ (plugin->getParameter (1), 0.5f);
+    });
+}
+
+// effSetBlockSize (2^31 - 1) then effMainsChanged (1) asked for 16 GB twice
+// over: the kernel killed the host, or out of memory unwound into it.
+TEST (vst2Plugin, AHugeAnnouncedBlockSizeReservesNoMemoryOutOfProportion)
+{
+    constexpr std::size_t megabyte = 1 << 20;
+
+    auto plugin = createPluginInstance();
+    plugin->dispatch (effOpen);
+    plugin->dispatch (effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+    plugin->dispatch (effSetBlockSize, 0, std::numeric_limits<VstInt32>::max());
+
+    {
+        ScopedAllocationCounter counter (256 * megabyte);
+        EXPECT_NO_THROW (plugin->dispatch (effMainsChanged, 0, 1));
+        EXPECT_LE (counter.getLargestRequest(), 2 * megabyte);
+    }
+
+    // A call longer than anything prepared is processed in pieces.
+    const int length = PreparedBlock::longest * 2 + 100;
+    const StereoSignal input (length);
+    render (*plugin, input, length);   // start-up silence and fade
+
+    StereoSignal out = input;
+    {
+        ScopedAllocationCounter counter;
+        renderInto (*plugin, input, out, length);
+        EXPECT_EQ (counter.getBytes(), 0u);
+    }
+
+    EXPECT_TRUE (allFinite (out));
+    EXPECT_NE (out.left, input.left);
+}
+
+// A host that announces no block size (or 0) and then sends ordinary blocks:
+// the processor grew its work buffers on the audio thread.
+TEST (vst2Plugin, ABlockSizeOfNothingLeavesTheAudioThreadAllocationFree)
+{
+    for (VstIntPtr announced : { (VstIntPtr) 0, (VstIntPtr) -5, (VstIntPtr) 1 })
+    {
+        auto plugin = createPluginInstance();
+        plugin->dispatch (effOpen);
+        plugin->dispatch (effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+        plugin->dispatch (effSetBlockSize, 0, announced);
+        plugin->dispatch (effMainsChanged, 0, 1);
+
+        // From the very first call on.
+        const StereoSignal input (4096 * 3);
+        StereoSignal out = input;
+        {
+            ScopedAllocationCounter counter;
+            renderInto (*plugin, input, out, 4096);
+            EXPECT_EQ (counter.getBytes(), 0u) << "announced " << announced;
+        }
+
+        EXPECT_TRUE (allFinite (out));
+    }
+}
+
+// Bit flips in a chunk's numbers once left getParameter at up to 8.37.
+TEST (vst2Plugin, ParametersFromAnyChunkStayWithinZeroToOne)
+{
+    auto plugin = createPluginInstance();
+    for (int i = 0; i < 19; ++i)
+        plugin->setParameter (i, 0.1f + 0.04f * (float) i);
+    const auto good = plugin->getChunk();
+
+    float lowest = 0.0f, highest = 1.0f;
+
+    for (size_t position = 8; position + 1 < good.size(); ++position)
+    {
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            auto flipped = good;
+            flipped[position] = (char) (flipped[position] ^ (1 << bit));
+            plugin->setChunk (flipped);
+
+            for (int i = 0; i < 19; ++i)
+            {
+                const float value = plugin->getParameter (i);
+                lowest = std::min (lowest, value);
+                highest = std::max (highest, value);
+            }
+        }
+    }
+
+    EXPECT_GE (lowest, 0.0f);
+    EXPECT_LE (highest, 1.0f);
 }

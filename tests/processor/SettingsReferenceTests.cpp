@@ -1,0 +1,128 @@
+// References (&...;) inside the values of a host state or a preset file: the
+// framework's parser reads one up to the next ';' wherever that is, so a
+// stray '&' once ended the start tag where the strict check did not, and
+// the parser then looped forever on what followed.
+
+#include "ProcessorTestSupport.h"
+#include "tests/support/FinishesWithin.h"
+
+#include <string>
+#include <vector>
+
+using namespace ProcessorTests;
+
+namespace
+{
+constexpr std::chrono::seconds promptly { 20 };
+
+juce::MemoryBlock framed (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+struct Unreadable { const char* what; std::string text; };
+
+// Texts the strict reader does not wholly understand. The first two hung a
+// restore forever; all of them must be refused and change nothing.
+const std::vector<Unreadable>& unreadableTexts()
+{
+    static const std::vector<Unreadable> texts = {
+        { "a '&' whose ';' lies past the quote, then an instruction and text", "<u L=\"&\"/>;\"><?\?>e" },
+        { "the same inside the settings element",
+          "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>" },
+        { "a reference that names no character", "<Quorlin2_SETTINGS RateL=\"&foo;\"/>" },
+        { "a reference without its ';' before the quote", "<Quorlin2_SETTINGS RateL=\"&amp\"/>" },
+        { "a character number of no character", "<Quorlin2_SETTINGS RateL=\"&#0;\"/>" },
+        { "a character number beyond Unicode", "<Quorlin2_SETTINGS RateL=\"&#x110000;\"/>" },
+        { "a surrogate", "<Quorlin2_SETTINGS RateL=\"&#xD800;\"/>" },
+        { "digits the parser would read as others", "<Quorlin2_SETTINGS RateL=\"&#1a;\"/>" },
+        { "a document type declaring an entity",
+          "<!DOCTYPE Quorlin2_SETTINGS [<!ENTITY a \"0.5\">]><Quorlin2_SETTINGS RateL=\"&a;\"/>" },
+    };
+
+    return texts;
+}
+} // namespace
+
+TEST (ProcessorSettingsReferences, HostStatesThatHungTheRestoreAreRefusedAtOnce)
+{
+    QuorlinAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    setParameter (processor, depthL, 0.3f);
+    const auto before = snapshot (processor);
+
+    for (const auto& [what, text] : unreadableTexts())
+    {
+        const auto blob = framed (text);
+        TestSupport::expectFinishesWithin (promptly, what, [&]
+        {
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        });
+        EXPECT_EQ (snapshot (processor), before) << what;
+    }
+}
+
+TEST (ProcessorSettingsReferences, PresetFilesThatHungTheLoadAreRefusedAtOnce)
+{
+    ScratchDirectory scratch;
+    const auto file = scratch.file ("Bad.atp");
+
+    QuorlinAudioProcessor processor;
+    setParameter (processor, depthL, 0.3f);
+    const auto before = snapshot (processor);
+
+    for (const auto& [what, text] : unreadableTexts())
+    {
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+        TestSupport::expectFinishesWithin (promptly, what, [&] { processor.loadPresetFile (file); });
+        EXPECT_EQ (snapshot (processor), before) << what;
+        EXPECT_FALSE (processor.isSuspended()) << what;
+    }
+}
+
+TEST (ProcessorSettingsReferences, ADefaultPresetThatHungEveryNewInstanceIsIgnored)
+{
+    ScratchDirectory scratch;
+    const ScopedHome home (scratch.path);
+    const juce::File folder (getPresetFolder (ProductInfo()));
+    const auto text = unreadableTexts().front().text;
+    ASSERT_TRUE (folder.getChildFile ("01 - Default.atp").replaceWithData (text.data(), text.size()));
+
+    TestSupport::expectFinishesWithin (promptly, "a new instance", []
+    {
+        QuorlinAudioProcessor processor;
+        EXPECT_EQ (getParameter (processor, depthL), 0.5f);
+        EXPECT_FALSE (processor.isSuspended());
+    });
+}
+
+// What the framework's writer escapes (markup characters, controls and
+// everything beyond ASCII, as character numbers) still reads back, and
+// character numbers written by hand are read as the characters they name.
+TEST (ProcessorSettingsReferences, EveryReferenceAWriterMakesIsStillRead)
+{
+    const juce::String name = juce::CharPointer_UTF8 ("A & B <1> \"q\" 'a'\ttab\nline \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb8");
+
+    QuorlinAudioProcessor source;
+    source.editorState.presetName.set (name);
+    setParameter (source, depthL, 0.75f);
+    const auto state = snapshot (source);
+    const auto written = juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
+    ASSERT_TRUE (written.contains ("&amp;") && written.contains ("&#233;")) << written;
+
+    QuorlinAudioProcessor target;
+    target.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (target.editorState.presetName.get(), name);
+    EXPECT_EQ (getParameter (target, depthL), 0.75f);
+
+    const auto handMade = framed ("<Quorlin2_SETTINGS RateL=\"&#48;.5\" DepthL=\"&#x30;.25\" Preset=\"&AMP;&Lt;&gt;&quot;&apos;\"/>");
+    target.setStateInformation (handMade.getData(), (int) handMade.getSize());
+    EXPECT_EQ (getParameter (target, rateL), 0.5f);
+    EXPECT_EQ (getParameter (target, depthL), 0.25f);
+    EXPECT_EQ (target.editorState.presetName.get(), "&<>\"'");
+}
