@@ -5,6 +5,8 @@
 #include "AaxPluginFixture.h"
 #include "HostString.h"
 
+#include "formats/aax/base/AAX_IParameter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,47 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (effect.GetParameterValueFromString ("3", &value, HostString ("8")), AAXResult::success);
     EXPECT_EQ (effect.GetParameterStringFromValue ("3", value, &text, 16), AAXResult::success);
     EXPECT_EQ (text.str(), "8");
+}
+
+TEST (aaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    // The processor's parameters keep the framework's step count, which
+    // makes them continuous; the master bypass is an on/off switch.
+    struct Expected { const char* id; acfSInt32 steps; acfSInt32 type; const char* shortName; };
+    const Expected expected[] = {
+        { "MasterBypassID", 2, AAXParameterType::discrete, "Master Bypass" },
+        { "0", 2147483647, AAXParameterType::continuous, "Rate" },
+        { "6", 2147483647, AAXParameterType::continuous, "Inve" },
+        { "16", 2147483647, AAXParameterType::continuous, "Dry" },
+        { "18", 2147483647, AAXParameterType::continuous, "Bypa" },
+    };
+
+    for (const auto& e : expected)
+    {
+        acfSInt32 steps = -1, type = -1, orientation = -1;
+        EXPECT_EQ (effect.GetParameterNumberOfSteps (e.id, &steps), AAXResult::success) << e.id;
+        EXPECT_EQ (steps, e.steps) << e.id;
+        EXPECT_EQ (effect.GetParameterType (e.id, &type), AAXResult::success) << e.id;
+        EXPECT_EQ (type, e.type) << e.id;
+        EXPECT_EQ (effect.GetParameterOrientation (e.id, &orientation), AAXResult::success) << e.id;
+        EXPECT_EQ (orientation, AAXParameterOrientation::standard) << e.id;
+
+        // The name a host shows in four places, from the parameter it holds.
+        AAX_IParameter* parameter = nullptr;
+        ASSERT_EQ (effect.GetParameter (e.id, &parameter), AAXResult::success) << e.id;
+        EXPECT_STREQ (parameter->ShortenedName (4).Get(), e.shortName) << e.id;
+    }
+
+    // Every processor parameter, not only the sampled ones.
+    for (int index = 0; index < 19; ++index)
+    {
+        acfSInt32 steps = -1;
+        EXPECT_EQ (effect.GetParameterNumberOfSteps (number (index).c_str(), &steps), AAXResult::success);
+        EXPECT_EQ (steps, 2147483647) << index;
+    }
 }
 
 TEST (aaxPlugin, ASetTravelsAsARequestAndArrivesAsTheHostsUpdate)
