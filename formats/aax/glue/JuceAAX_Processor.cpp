@@ -38,9 +38,10 @@ struct ParameterID
     char text[12];
 };
 
-juce::String cutToLength (const juce::String& text, int maxLength)
+// At most maxLength bytes, as the host counts, of whole characters.
+std::string cutToLength (const juce::String& text, int maxLength)
 {
-    return text.substring (0, std::max (0, maxLength));
+    return std::string (AAX_TextOfLength (text.toRawUTF8(), maxLength));
 }
 
 // The host sees normalized values; a processor value outside 0..1 (an odd
@@ -53,6 +54,11 @@ float hostValueOf (const juce::AudioProcessorParameter& parameter)
 void setText (AAX_IString& out, const juce::String& text)
 {
     out.Set (text.toRawUTF8());
+}
+
+void setText (AAX_IString& out, const std::string& text)
+{
+    out.Set (text.c_str());
 }
 
 // What the host learns of a processor parameter beyond its name and value:

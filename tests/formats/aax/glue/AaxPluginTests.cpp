@@ -50,6 +50,28 @@ std::map<std::string, ControlsRecord> readControlsChunk (const std::vector<char>
     return records;
 }
 
+// Whole UTF-8: every sequence complete (a lead byte followed by as many
+// continuation bytes as it announces).
+bool isWholeUtf8 (const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char) text[i];
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+
+        if (length == 0 || i + length > text.size())
+            return false;
+
+        for (std::size_t k = 1; k < length; ++k)
+            if (((unsigned char) text[i + k] & 0xC0) != 0x80)
+                return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
 double bigEndianDouble (const std::vector<unsigned char>& bytes)
 {
     std::uint64_t bits = 0;
@@ -176,7 +198,7 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
         EXPECT_EQ (instance->getParameterText (id.Get()), texts[index]) << names[index];
     }
 
-    // Names and texts of a length: cut to whole characters.
+    // Names and texts of a length: cut to whole characters of at most that many bytes.
     HostString text;
     EXPECT_EQ (effect.GetParameterNameOfLength ("6", &text, 6), AAXResult::success);
     EXPECT_EQ (text.str(), "Invert");
@@ -184,8 +206,10 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (text.str(), "");
     EXPECT_EQ (effect.GetParameterNameOfLength ("MasterBypassID", &text, 6), AAXResult::success);
     EXPECT_EQ (text.str(), "Master");
-    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 5), AAXResult::success);
     EXPECT_EQ (text.str(), "360\xc2\xb0");
+    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (text.str(), "360");
     EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 2), AAXResult::success);
     EXPECT_EQ (text.str(), "36");
 
@@ -194,6 +218,53 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (effect.GetParameterValueFromString ("3", &value, HostString ("8")), AAXResult::success);
     EXPECT_EQ (effect.GetParameterStringFromValue ("3", value, &text, 16), AAXResult::success);
     EXPECT_EQ (text.str(), "8");
+}
+
+TEST (aaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    // The phase's degree sign takes two bytes: at four, the text stops before it.
+    HostString text;
+    ASSERT_EQ (effect.GetParameterStringFromValue ("2", 119.0 / 360.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (text.str(), "119");
+
+    int longest = 0;
+    std::string broken;
+
+    for (acfSInt32 index = 0; index < 20; ++index)
+    {
+        HostString id;
+        ASSERT_EQ (effect.GetParameterIDFromIndex (index, &id), AAXResult::success);
+
+        for (acfSInt32 length = -1; length <= 8; ++length)
+        {
+            std::vector<std::string> texts;
+
+            for (double value : { 0.0, 0.33, 119.0 / 360.0, 0.5, 1.0 })
+            {
+                if (effect.GetParameterStringFromValue (id.Get(), value, &text, length) == AAXResult::success)
+                    texts.push_back (text.str());
+            }
+
+            EXPECT_EQ (effect.GetParameterString (id.Get(), &text, length), AAXResult::success);
+            texts.push_back (text.str());
+            EXPECT_EQ (effect.GetParameterNameOfLength (id.Get(), &text, length), AAXResult::success);
+            texts.push_back (text.str());
+
+            for (const auto& each : texts)
+            {
+                longest = std::max (longest, (int) each.size() - std::max (length, 0));
+
+                if (! isWholeUtf8 (each))
+                    broken = each;
+            }
+        }
+    }
+
+    EXPECT_EQ (longest, 0) << "bytes past the length asked for";
+    EXPECT_EQ (broken, "");
 }
 
 TEST (aaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
