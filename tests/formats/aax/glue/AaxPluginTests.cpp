@@ -526,6 +526,25 @@ TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
     EXPECT_EQ (library().canUnloadNow(), 0);
 }
 
+TEST (aaxPlugin, AReleaseOfAnUncountedObjectNoLongerWrapsItsCountBelowZero)
+{
+    ASSERT_EQ (library().canUnloadNow(), 0);
+
+    // A host releasing what it never counted: the count stays at 0 and the
+    // object stays for whoever made it, so counting it once more and
+    // releasing that deletes it.
+    for (auto proc : { plugin().getEffectProc(), plugin().getGUIProc() })
+    {
+        auto* object = proc();
+        ASSERT_NE (object, nullptr);
+        EXPECT_EQ (object->Release(), 0u);
+        EXPECT_EQ (library().canUnloadNow(), 1);
+        EXPECT_EQ (object->AddRef(), 1u);
+        EXPECT_EQ (object->Release(), 0u);
+        EXPECT_EQ (library().canUnloadNow(), 0);
+    }
+}
+
 //==============================================================================
 TEST (aaxPlugin, BadRequestsAnswerTheLibrarysCodesAndChangeNothing)
 {
