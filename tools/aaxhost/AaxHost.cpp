@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <type_traits>
 
@@ -447,6 +449,60 @@ bool AaxInstance::compareChunk (const std::vector<char>& record)
         return false;
 
     return equal != 0;
+}
+
+//==============================================================================
+bool readChunkFile (const std::string& path, AAX_CTypeID chunkID, std::vector<char>& record, std::string& error)
+{
+    record.clear();
+    std::error_code failed;
+    const auto length = std::filesystem::file_size (path, failed);
+
+    if (failed)
+    {
+        error = "cannot read " + path + ": " + failed.message();
+        return false;
+    }
+
+    if (length < AAX_chunkHeaderSize)
+    {
+        error = path + " is no chunk record: " + std::to_string (length) + " bytes, the header alone takes "
+              + std::to_string (AAX_chunkHeaderSize);
+        return false;
+    }
+
+    if (length > aaxMaxChunkFileSize)
+    {
+        error = path + " is no chunk record: " + std::to_string (length) + " bytes, more than the "
+              + std::to_string (aaxMaxChunkFileSize) + " a chunk may take";
+        return false;
+    }
+
+    std::ifstream file (path, std::ios::binary);
+    record.resize ((std::size_t) length);
+
+    if (! file.read (record.data(), (std::streamsize) length))
+    {
+        record.clear();
+        error = "cannot read " + path;
+        return false;
+    }
+
+    AAX_SPlugInChunk header {};
+    std::memcpy (&header, record.data(), AAX_chunkHeaderSize);
+    const auto dataLength = length - AAX_chunkHeaderSize;
+
+    if (header.chunkID != chunkID)
+        error = path + " holds a chunk of type '" + fourCharCodeText ((std::int32_t) header.chunkID) + "', not '"
+              + fourCharCodeText ((std::int32_t) chunkID) + "'";
+    else if (header.dataSize < 0 || (std::uint64_t) header.dataSize != dataLength)
+        error = path + " is damaged: its header announces " + std::to_string (header.dataSize) + " bytes of data, the file holds "
+              + std::to_string (dataLength);
+    else
+        return true;
+
+    record.clear();
+    return false;
 }
 
 //==============================================================================

@@ -177,13 +177,6 @@ bool parseStem (const std::string& text, acfSInt32& stem)
     return false;
 }
 
-bool readFile (const std::string& path, std::vector<char>& contents)
-{
-    std::ifstream file (path, std::ios::binary);
-    contents.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>());
-    return file.good() || file.eof();
-}
-
 bool writeFile (const std::string& path, const std::vector<char>& contents)
 {
     std::ofstream file (path, std::ios::binary);
@@ -349,14 +342,14 @@ int main (int argc, char** argv)
                 std::vector<char> record;
                 const auto path = options.loadStatePrefix + "." + chunkNames[k];
 
-                if (! readFile (path, record))
-                {
-                    std::fprintf (stderr, "%s: cannot read %s\n", toolName, path.c_str());
-                    return 1;
-                }
+                if (! readChunkFile (path, chunkTypes[k], record, error))
+                    return reportError (toolName, error);
 
-                std::printf ("Restored '%s' (%zu bytes): %d\n", chunkNames[k], record.size(),
-                             (int) instance->setChunk (chunkTypes[k], record));
+                const auto restored = instance->setChunk (chunkTypes[k], record);
+                std::printf ("Restored '%s' (%zu bytes): %d\n", chunkNames[k], record.size(), (int) restored);
+
+                if (restored != AAXResult::success)
+                    return reportError (toolName, "the plug-in refused '" + std::string (chunkNames[k]) + "' from " + path);
             }
         }
 
