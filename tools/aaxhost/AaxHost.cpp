@@ -4,6 +4,7 @@
 
 #include "FourCharCodeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -356,12 +357,16 @@ std::string AaxInstance::getParameterName (const std::string& id) const
 AAX_Result AaxInstance::generateCoefficients()
 {
     const auto generated = effectParameters->GenerateCoefficients();
-    const auto& packets = host.controller().packets;
+    const auto& controller = host.controller();
+    const auto& packets = controller.packets;
 
     // The port keeps the latest packet, at its declared size of 4 bytes.
-    for (; packetsSeen < packets.size(); ++packetsSeen)
+    // packetsSeen counts every packet posted, those the host let go included.
+    packetsSeen = std::max (packetsSeen, controller.packetsDropped);
+
+    for (; packetsSeen < controller.packetsDropped + packets.size(); ++packetsSeen)
     {
-        const auto& packet = packets[packetsSeen];
+        const auto& packet = packets[packetsSeen - controller.packetsDropped];
 
         if (packet.field == AAXField::bypassPort && packet.bytes.size() >= sizeof (bypassWord))
         {

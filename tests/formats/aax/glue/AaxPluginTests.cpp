@@ -499,6 +499,38 @@ TEST (aaxPlugin, TwoHundredLifecyclesLeaveNothingAlive)
     }
 }
 
+TEST (aaxPlugin, ALongRunNoLongerGrowsTheHostsCallLogWithoutBound)
+{
+    auto instance = makeInstance();
+    auto& host = instance->getHost();
+    host.log.limit = 4000;
+    host.controller().packetLimit = 400;
+
+    // Automation and coefficients as in a long session: every call is
+    // written down, every bypass change posts a packet.
+    constexpr int rounds = 20000;
+
+    for (int n = 0; n < rounds; ++n)
+    {
+        instance->setParameter (number (n % 18), (n % 100) / 100.0);   // the processor's Bypass stays off
+        instance->setParameter ("MasterBypassID", n % 2);
+        instance->generateCoefficients();
+    }
+
+    // The latest calls and packets are kept, within the limits.
+    EXPECT_LE (host.log.entries.size(), 4000u);
+    EXPECT_GT (host.log.dropped(), (std::size_t) rounds);
+    EXPECT_EQ (host.log.entries.back(), "controller.op12(3,pointer,8)");
+    EXPECT_LE (host.controller().packets.size(), 400u);
+    EXPECT_EQ (host.controller().packetsDropped + host.controller().packets.size(), (std::size_t) rounds + 1);
+
+    // The host still hands the processing the latest bypass packet: on, then off.
+    const Signal input (2, blockSize * 4, 5);
+    EXPECT_EQ (render (*instance, input).channels, input.channels);
+    instance->setParameter ("MasterBypassID", 0.0);
+    EXPECT_NE (render (*instance, input).channels, input.channels);
+}
+
 TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
 {
     EXPECT_EQ (library().canUnloadNow(), 0);
