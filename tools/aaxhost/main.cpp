@@ -199,6 +199,24 @@ void printParameters (AaxInstance& instance)
     }
 }
 
+// What the editor told the host's view container: its size, and the mouse
+// on controls that stand for a parameter.
+void printViewContainer (FakeAaxHost& host)
+{
+    int presses = 0, drags = 0, releases = 0;
+
+    for (const auto& call : host.log.callsTo ("viewContainer"))
+    {
+        presses += call.rfind ("viewContainer.op7(", 0) == 0 ? 1 : 0;
+        drags += call.rfind ("viewContainer.op8(", 0) == 0 ? 1 : 0;
+        releases += call.rfind ("viewContainer.op9(", 0) == 0 ? 1 : 0;
+    }
+
+    const auto& size = host.viewContainer().viewSize;
+    std::printf ("View container: told %.0f x %.0f; %d press(es), %d drag(s), %d release(s) on parameter controls\n",
+                 (double) size.width, (double) size.height, presses, drags, releases);
+}
+
 // Renders the input through the instance's processing procedure, in calls of
 // the block size, into the output file; the exit status.
 int render (AaxInstance& instance, const AudioData& input, const Options& options)
@@ -376,6 +394,7 @@ int main (int argc, char** argv)
             options.editorOptions.hostName = toolName;
             options.editorOptions.idle = false;
             status = runEditorSession (editor, options.editorOptions);
+            printViewContainer (instance->getHost());
             printParameters (*instance);
         }
         else
