@@ -64,7 +64,7 @@ void setText (AAX_IString& out, const std::string& text)
 // What the host learns of a processor parameter beyond its name and value:
 // its steps (a count past 1000 makes it continuous), how its control is
 // drawn, and its name for four places.
-void describeSteps (AAX_IParameter& aaxParameter, const juce::AudioProcessorParameter& parameter)
+void describeControl (AAX_IParameter& aaxParameter, const juce::AudioProcessorParameter& parameter)
 {
     constexpr int continuousAbove = 1000;
     constexpr int shortNameLength = 4;
@@ -278,7 +278,7 @@ AAX_Result JuceAAX_Processor::EffectInit()
                                                         AAX_CLinearTaperDelegate<float, 0> (0.0f, 1.0f),
                                                         AAX_CNumberDisplayDelegate<float, 3u, 0u>(),
                                                         parameter.isAutomatable());
-        describeSteps (*aaxParameter, parameter);
+        describeControl (*aaxParameter, parameter);
         table.AddParameter (aaxParameter);
 
         // A preset loaded at construction may have moved it from its default; the host hears of it.
