@@ -469,42 +469,56 @@ bool readChunkFile (const std::string& path, AAX_CTypeID chunkID, std::vector<ch
         return false;
     }
 
-    if (length < AAX_chunkHeaderSize)
-    {
-        error = path + " is no chunk record: " + std::to_string (length) + " bytes, the header alone takes "
-              + std::to_string (AAX_chunkHeaderSize);
-        return false;
-    }
+    // Sizes first, so that a huge file is never read.
+    auto fault = length < AAX_chunkHeaderSize ? AaxChunkRecordFault::shorterThanHeader
+               : length > aaxMaxChunkFileSize ? AaxChunkRecordFault::largerThanAnyChunk
+                                              : AaxChunkRecordFault::none;
 
-    if (length > aaxMaxChunkFileSize)
+    if (fault == AaxChunkRecordFault::none)
     {
-        error = path + " is no chunk record: " + std::to_string (length) + " bytes, more than the "
-              + std::to_string (aaxMaxChunkFileSize) + " a chunk may take";
-        return false;
-    }
+        std::ifstream file (path, std::ios::binary);
+        record.resize ((std::size_t) length);
 
-    std::ifstream file (path, std::ios::binary);
-    record.resize ((std::size_t) length);
+        if (! file.read (record.data(), (std::streamsize) length))
+        {
+            record.clear();
+            error = "cannot read " + path;
+            return false;
+        }
 
-    if (! file.read (record.data(), (std::streamsize) length))
-    {
-        record.clear();
-        error = "cannot read " + path;
-        return false;
+        fault = checkChunkRecord (record.data(), record.size(), chunkID);
     }
 
     AAX_SPlugInChunk header {};
-    std::memcpy (&header, record.data(), AAX_chunkHeaderSize);
-    const auto dataLength = length - AAX_chunkHeaderSize;
 
-    if (header.chunkID != chunkID)
-        error = path + " holds a chunk of type '" + fourCharCodeText ((std::int32_t) header.chunkID) + "', not '"
-              + fourCharCodeText ((std::int32_t) chunkID) + "'";
-    else if (header.dataSize < 0 || (std::uint64_t) header.dataSize != dataLength)
-        error = path + " is damaged: its header announces " + std::to_string (header.dataSize) + " bytes of data, the file holds "
-              + std::to_string (dataLength);
-    else
-        return true;
+    if (record.size() >= AAX_chunkHeaderSize)
+        std::memcpy (&header, record.data(), AAX_chunkHeaderSize);
+
+    switch (fault)
+    {
+        case AaxChunkRecordFault::none:
+            return true;
+
+        case AaxChunkRecordFault::shorterThanHeader:
+            error = path + " is no chunk record: " + std::to_string (length) + " bytes, the header alone takes "
+                  + std::to_string (AAX_chunkHeaderSize);
+            break;
+
+        case AaxChunkRecordFault::largerThanAnyChunk:
+            error = path + " is no chunk record: " + std::to_string (length) + " bytes, more than the "
+                  + std::to_string (aaxMaxChunkFileSize) + " a chunk may take";
+            break;
+
+        case AaxChunkRecordFault::otherChunkType:
+            error = path + " holds a chunk of type '" + fourCharCodeText ((std::int32_t) header.chunkID) + "', not '"
+                  + fourCharCodeText ((std::int32_t) chunkID) + "'";
+            break;
+
+        case AaxChunkRecordFault::dataSizeDisagrees:
+            error = path + " is damaged: its header announces " + std::to_string (header.dataSize)
+                  + " bytes of data, the file holds " + std::to_string (length - AAX_chunkHeaderSize);
+            break;
+    }
 
     record.clear();
     return false;

@@ -9,6 +9,7 @@
 // posted to the bypass port, audio through the processing procedure, chunks
 // saved and restored, and the editor object attached to a window.
 
+#include "ChunkRecordCheck.h"
 #include "FakeAaxHost.h"
 
 #include "formats/aax/platform/ACFExports.h"
@@ -86,16 +87,10 @@ private:
 };
 
 //==============================================================================
-// Chunk records kept in files, as --save-state writes them: the 56-byte
-// header, then exactly the data its size announces.
-
-// Larger files are no chunk of this plug-in's and are not read.
-constexpr std::size_t aaxMaxChunkFileSize = 16 * 1024 * 1024;
-
-// Reads the record of the chunk type from the file. False, with the reason
-// in `error`, for a file that cannot be read, is shorter than the header or
-// larger than aaxMaxChunkFileSize, names another chunk type, or whose data
-// size disagrees with its length: a library trusts the header it is given.
+// Reads the record of the chunk type from a file, as --save-state writes it.
+// False, with the reason in `error`, for a file that cannot be read or holds
+// no whole record of that type (checkChunkRecord): a library trusts the
+// header it is given.
 bool readChunkFile (const std::string& path, AAX_CTypeID chunkID, std::vector<char>& record, std::string& error);
 
 //==============================================================================
