@@ -296,7 +296,8 @@ TEST (aaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
         // The name a host shows in four places, from the parameter it holds.
         AAX_IParameter* parameter = nullptr;
         ASSERT_EQ (effect.GetParameter (e.id, &parameter), AAXResult::success) << e.id;
-        EXPECT_STREQ (parameter->ShortenedName (4).Get(), e.shortName) << e.id;
+        const AAX_IString& shortName = parameter->ShortenedName (4);   // the library's text, through the host's interface
+        EXPECT_STREQ (shortName.Get(), e.shortName) << e.id;
     }
 
     // Every processor parameter, not only the sampled ones.
