@@ -57,6 +57,11 @@ public:
     // the randomizer locks in step with it, both ways.
     void timerCallback() override;
 
+    // The index of the processor parameter that a control, or a part of one,
+    // stands for; -1 for anything else. A host that offers its own handling
+    // of presses on parameter controls learns of them through this.
+    int getControlParameterIndex (juce::Component& component) override;
+
     // Shows the controls of page 0 (left), 1 (right) or 2 (linked, which
     // shows the left set); other pages are ignored. Acts only when the page
     // differs from the one shown.

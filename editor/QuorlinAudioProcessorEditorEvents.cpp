@@ -25,6 +25,29 @@ bool showsRightSet (int page) noexcept  { return page == (int) Page::right; }
 } // namespace
 
 //==============================================================================
+int QuorlinAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr && c != this; c = c->getParentComponent())
+    {
+        for (auto* knob : knobs)
+            if (c == knob && knob->parameter != nullptr)
+                return knob->parameter->getParameterIndex();
+
+        for (auto* button : buttons)
+            if (c == button && button->parameter != nullptr)
+                return button->parameter->getParameterIndex();
+
+        if (c == &bypassButton)
+            return ParameterTable::bypass;
+
+        for (int side = 0; side < 2; ++side)
+            if (c == &waveformBoxes[(size_t) side])
+                return ParameterTable::indexOf ((Side) side, SideParameter::waveform);
+    }
+
+    return -1;
+}
+
 void QuorlinAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
     auto* knob = dynamic_cast<HexwynKnob*> (slider);

@@ -16,6 +16,7 @@ targets=(
     "quorlin_fuzz_au_properties au-properties"
     "quorlin_fuzz_elck elck"
     "quorlin_fuzz_aax_chunks aax-chunks"
+    "quorlin_fuzz_aax_chunk_files aax-chunk-files"
     "quorlin_fuzz_au_class_info au-class-info"
     "quorlin_fuzz_preset_name preset-name"
 )

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -364,4 +365,32 @@ TEST_F (EditorEvents, LockAllAndUnlockAllReachEveryControl)
     tick();
     EXPECT_TRUE (processor->editorState.lockFlags[16]) << "the left waveform box's lock";
     EXPECT_EQ (2, (int) std::count (processor->editorState.lockFlags.begin(), processor->editorState.lockFlags.begin() + 18, true));
+}
+
+// What a host that handles presses on parameter controls itself learns from
+// the editor: each control's parameter, and -1 for everything else.
+TEST_F (EditorEvents, EveryParameterControlNamesItsParameterAndNothingElseDoes)
+{
+    auto& e = openEditor();
+
+    const std::pair<juce::Component*, int> controls[] = {
+        { &e.rateKnobs[0], rateL }, { &e.depthKnobs[0], depthL }, { &e.phaseKnobs[0], phaseL },
+        { &e.stagesKnobs[0], stagesL }, { &e.feedbackKnobs[0], feedbackL }, { &e.waveformBoxes[0], waveformL },
+        { &e.invertButtons[0], invertL }, { &e.syncButtons[0], syncL },
+        { &e.rateKnobs[1], rateR }, { &e.depthKnobs[1], depthR }, { &e.phaseKnobs[1], phaseR },
+        { &e.stagesKnobs[1], stagesR }, { &e.feedbackKnobs[1], feedbackR }, { &e.waveformBoxes[1], waveformR },
+        { &e.invertButtons[1], invertR }, { &e.syncButtons[1], syncR },
+        { &e.dryKnob, dry }, { &e.wetKnob, wet }, { &e.bypassButton, bypass },
+        { &e.pageLeftButton, -1 }, { &e.pageLinkedButton, -1 }, { &e.presetBox, -1 }, { &e.randomizeButton, -1 },
+        { &e.settingsButton, -1 }, { &e.backgroundComponent, -1 }, { &e, -1 },
+    };
+
+    for (const auto& [control, index] : controls)
+        EXPECT_EQ (e.getControlParameterIndex (*control), index) << control->getName() << " expected " << index;
+
+    // A part of a control stands for the control's parameter.
+    juce::Component part;
+    e.feedbackKnobs[1].addChildComponent (part);
+    EXPECT_EQ (e.getControlParameterIndex (part), feedbackR);
+    e.feedbackKnobs[1].removeChildComponent (&part);
 }

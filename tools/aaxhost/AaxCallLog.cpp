@@ -2,6 +2,7 @@
 
 #include "formats/aax/platform/ACFIdentifiers.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace
@@ -39,6 +40,24 @@ void AaxCallLog::clear()
 {
     const std::lock_guard<std::mutex> lock (mutex);
     entries.clear();
+}
+
+std::size_t AaxCallLog::dropped() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return droppedEntries;
+}
+
+// With the lock held. Halving, not one at a time: each entry moves at most
+// once per halving, so a call stays cheap however long the run.
+void AaxCallLog::makeRoom()
+{
+    if (limit == 0 || entries.size() < limit)
+        return;
+
+    const auto older = entries.size() - limit / 2;
+    entries.erase (entries.begin(), entries.begin() + (std::ptrdiff_t) older);
+    droppedEntries += older;
 }
 
 std::vector<std::string> AaxCallLog::snapshot() const

@@ -34,6 +34,7 @@ public:
             call += (i > 0 ? "," : "") + described[i];
 
         const std::lock_guard<std::mutex> lock (mutex);
+        makeRoom();
         entries.push_back (call + ')');
     }
 
@@ -54,7 +55,17 @@ public:
     // while a real-time path runs.
     bool recording = true;
 
+    // The most entries kept, so that a long run's log stays in bounded
+    // memory: when it is reached, the older half goes (0 keeps everything).
+    // Set before use.
+    std::size_t limit = 100000;
+
+    // How many entries went to stay within the limit.
+    std::size_t dropped() const;
+
 private:
+    void makeRoom();
+
     template <typename Value>
     std::string describe (const Value& value) const
     {
@@ -85,5 +96,6 @@ private:
     std::string describePointer (const void* pointer) const;
 
     std::map<const void*, std::string> pointerNames;
+    std::size_t droppedEntries = 0;
     mutable std::mutex mutex;
 };

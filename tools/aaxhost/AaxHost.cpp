@@ -4,10 +4,13 @@
 
 #include "FourCharCodeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <type_traits>
 
@@ -354,12 +357,16 @@ std::string AaxInstance::getParameterName (const std::string& id) const
 AAX_Result AaxInstance::generateCoefficients()
 {
     const auto generated = effectParameters->GenerateCoefficients();
-    const auto& packets = host.controller().packets;
+    const auto& controller = host.controller();
+    const auto& packets = controller.packets;
 
     // The port keeps the latest packet, at its declared size of 4 bytes.
-    for (; packetsSeen < packets.size(); ++packetsSeen)
+    // packetsSeen counts every packet posted, those the host let go included.
+    packetsSeen = std::max (packetsSeen, controller.packetsDropped);
+
+    for (; packetsSeen < controller.packetsDropped + packets.size(); ++packetsSeen)
     {
-        const auto& packet = packets[packetsSeen];
+        const auto& packet = packets[packetsSeen - controller.packetsDropped];
 
         if (packet.field == AAXField::bypassPort && packet.bytes.size() >= sizeof (bypassWord))
         {
@@ -447,6 +454,74 @@ bool AaxInstance::compareChunk (const std::vector<char>& record)
         return false;
 
     return equal != 0;
+}
+
+//==============================================================================
+bool readChunkFile (const std::string& path, AAX_CTypeID chunkID, std::vector<char>& record, std::string& error)
+{
+    record.clear();
+    std::error_code failed;
+    const auto length = std::filesystem::file_size (path, failed);
+
+    if (failed)
+    {
+        error = "cannot read " + path + ": " + failed.message();
+        return false;
+    }
+
+    // Sizes first, so that a huge file is never read.
+    auto fault = length < AAX_chunkHeaderSize ? AaxChunkRecordFault::shorterThanHeader
+               : length > aaxMaxChunkFileSize ? AaxChunkRecordFault::largerThanAnyChunk
+                                              : AaxChunkRecordFault::none;
+
+    if (fault == AaxChunkRecordFault::none)
+    {
+        std::ifstream file (path, std::ios::binary);
+        record.resize ((std::size_t) length);
+
+        if (! file.read (record.data(), (std::streamsize) length))
+        {
+            record.clear();
+            error = "cannot read " + path;
+            return false;
+        }
+
+        fault = checkChunkRecord (record.data(), record.size(), chunkID);
+    }
+
+    AAX_SPlugInChunk header {};
+
+    if (record.size() >= AAX_chunkHeaderSize)
+        std::memcpy (&header, record.data(), AAX_chunkHeaderSize);
+
+    switch (fault)
+    {
+        case AaxChunkRecordFault::none:
+            return true;
+
+        case AaxChunkRecordFault::shorterThanHeader:
+            error = path + " is no chunk record: " + std::to_string (length) + " bytes, the header alone takes "
+                  + std::to_string (AAX_chunkHeaderSize);
+            break;
+
+        case AaxChunkRecordFault::largerThanAnyChunk:
+            error = path + " is no chunk record: " + std::to_string (length) + " bytes, more than the "
+                  + std::to_string (aaxMaxChunkFileSize) + " a chunk may take";
+            break;
+
+        case AaxChunkRecordFault::otherChunkType:
+            error = path + " holds a chunk of type '" + fourCharCodeText ((std::int32_t) header.chunkID) + "', not '"
+                  + fourCharCodeText ((std::int32_t) chunkID) + "'";
+            break;
+
+        case AaxChunkRecordFault::dataSizeDisagrees:
+            error = path + " is damaged: its header announces " + std::to_string (header.dataSize)
+                  + " bytes of data, the file holds " + std::to_string (length - AAX_chunkHeaderSize);
+            break;
+    }
+
+    record.clear();
+    return false;
 }
 
 //==============================================================================

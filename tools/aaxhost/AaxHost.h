@@ -9,6 +9,7 @@
 // posted to the bypass port, audio through the processing procedure, chunks
 // saved and restored, and the editor object attached to a window.
 
+#include "ChunkRecordCheck.h"
 #include "FakeAaxHost.h"
 
 #include "formats/aax/platform/ACFExports.h"
@@ -84,6 +85,13 @@ private:
     const FakeCollection* collection = nullptr;
     const FakeEffectDescriptor* effect = nullptr;
 };
+
+//==============================================================================
+// Reads the record of the chunk type from a file, as --save-state writes it.
+// False, with the reason in `error`, for a file that cannot be read or holds
+// no whole record of that type (checkChunkRecord): a library trusts the
+// header it is given.
+bool readChunkFile (const std::string& path, AAX_CTypeID chunkID, std::vector<char>& record, std::string& error);
 
 //==============================================================================
 // One instance of the plug-in on a host of its own.

@@ -557,6 +557,14 @@ AAX_Result FakeController::Op11 (void* first, void* second, acfUInt32 value)
 AAX_Result FakeController::PostPacket (AAX_CFieldIndex field, const void* data, acfUInt32 size)
 {
     host.log.add (name, 12, field, data, size);
+
+    if (packetLimit > 0 && packets.size() >= packetLimit)
+    {
+        const auto older = packets.size() - packetLimit / 2;
+        packets.erase (packets.begin(), packets.begin() + (std::ptrdiff_t) older);
+        packetsDropped += older;
+    }
+
     const auto* bytes = static_cast<const unsigned char*> (data);
     packets.push_back ({ field, bytes != nullptr ? std::vector<unsigned char> (bytes, bytes + size)
                                                  : std::vector<unsigned char>() });

@@ -259,7 +259,13 @@ public:
     acfSInt32 inputStemFormat = 0x00010002;
     acfSInt32 outputStemFormat = 0x00010002;
     acfSInt32 latency = 0;
+
+    // The packets posted, in order; like the call log, at most packetLimit
+    // of them: when it is reached the older half goes, counted in
+    // packetsDropped (0 keeps everything).
     std::vector<Packet> packets;
+    std::size_t packetLimit = 100000;
+    std::size_t packetsDropped = 0;
 
     IACFUnknown* interfaceFor (const acfIID& interfaceID) override;
 };

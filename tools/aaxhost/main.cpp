@@ -177,13 +177,6 @@ bool parseStem (const std::string& text, acfSInt32& stem)
     return false;
 }
 
-bool readFile (const std::string& path, std::vector<char>& contents)
-{
-    std::ifstream file (path, std::ios::binary);
-    contents.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>());
-    return file.good() || file.eof();
-}
-
 bool writeFile (const std::string& path, const std::vector<char>& contents)
 {
     std::ofstream file (path, std::ios::binary);
@@ -204,6 +197,24 @@ void printParameters (AaxInstance& instance)
         std::printf ("  %-15s %-16s %.4f  %s\n", id.Get(), instance.getParameterName (id.Get()).c_str(),
                      instance.getParameter (id.Get()), instance.getParameterText (id.Get()).c_str());
     }
+}
+
+// What the editor told the host's view container: its size, and the mouse
+// on controls that stand for a parameter.
+void printViewContainer (FakeAaxHost& host)
+{
+    int presses = 0, drags = 0, releases = 0;
+
+    for (const auto& call : host.log.callsTo ("viewContainer"))
+    {
+        presses += call.rfind ("viewContainer.op7(", 0) == 0 ? 1 : 0;
+        drags += call.rfind ("viewContainer.op8(", 0) == 0 ? 1 : 0;
+        releases += call.rfind ("viewContainer.op9(", 0) == 0 ? 1 : 0;
+    }
+
+    const auto& size = host.viewContainer().viewSize;
+    std::printf ("View container: told %.0f x %.0f; %d press(es), %d drag(s), %d release(s) on parameter controls\n",
+                 (double) size.width, (double) size.height, presses, drags, releases);
 }
 
 // Renders the input through the instance's processing procedure, in calls of
@@ -349,14 +360,14 @@ int main (int argc, char** argv)
                 std::vector<char> record;
                 const auto path = options.loadStatePrefix + "." + chunkNames[k];
 
-                if (! readFile (path, record))
-                {
-                    std::fprintf (stderr, "%s: cannot read %s\n", toolName, path.c_str());
-                    return 1;
-                }
+                if (! readChunkFile (path, chunkTypes[k], record, error))
+                    return reportError (toolName, error);
 
-                std::printf ("Restored '%s' (%zu bytes): %d\n", chunkNames[k], record.size(),
-                             (int) instance->setChunk (chunkTypes[k], record));
+                const auto restored = instance->setChunk (chunkTypes[k], record);
+                std::printf ("Restored '%s' (%zu bytes): %d\n", chunkNames[k], record.size(), (int) restored);
+
+                if (restored != AAXResult::success)
+                    return reportError (toolName, "the plug-in refused '" + std::string (chunkNames[k]) + "' from " + path);
             }
         }
 
@@ -383,6 +394,7 @@ int main (int argc, char** argv)
             options.editorOptions.hostName = toolName;
             options.editorOptions.idle = false;
             status = runEditorSession (editor, options.editorOptions);
+            printViewContainer (instance->getHost());
             printParameters (*instance);
         }
         else

@@ -1,5 +1,6 @@
 #include "AAX_CEffectParameters.h"
 
+#include "AAX_TextOfLength.h"
 #include "AAX_VAutomationDelegate.h"
 #include "AAX_VController.h"
 #include "AAX_VTransport.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -18,6 +20,13 @@ constexpr const char* controlsChunkName = "Complete Controls State";
 
 // The longest name text that the line search looks at.
 constexpr std::size_t longestNameCopy = 255;
+
+// A display's text as the host receives it for a length: some displays
+// (the on/off texts) give their whole text whatever the length.
+void setTextOfLength (AAX_IString& out, const AAX_CString& text, acfSInt32 maxLength)
+{
+    out.Set (std::string (AAX_TextOfLength (text.StdString(), maxLength)).c_str());
+}
 
 // One answer read from the identified parameter: unknown -20001, no output -20004.
 template <typename Out, typename Read>
@@ -211,7 +220,7 @@ AAX_Result AAX_CEffectParameters::GetParameterNameOfLength (AAX_CParamID id, AAX
     else if (length < 1)
         outName->Set ("");
     else
-        outName->Set (shortened.substr (0, (std::size_t) length).c_str());
+        outName->Set (std::string (AAX_TextOfLength (shortened, length)).c_str());
 
     return AAXResult::success;
 }
@@ -317,7 +326,7 @@ AAX_Result AAX_CEffectParameters::GetParameterStringFromValue (AAX_CParamID id, 
     if (outText == nullptr || ! parameter->GetStringFromNormalizedValueOfLength (normalized, maxLength, &text))
         return AAXResult::textNotAccepted;
 
-    *outText = text;
+    setTextOfLength (*outText, text, maxLength);
     return AAXResult::success;
 }
 
@@ -333,7 +342,7 @@ AAX_Result AAX_CEffectParameters::GetParameterString (AAX_CParamID id, AAX_IStri
 
     AAX_CString text;
     parameter->GetValueStringOfLength (maxLength, &text);
-    *outText = text;
+    setTextOfLength (*outText, text, maxLength);
     return AAXResult::success;
 }
 

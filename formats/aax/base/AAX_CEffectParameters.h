@@ -63,6 +63,8 @@ public:
     AAX_Result GetParameterValueInfo (AAX_CParamID id, acfSInt32 selector, acfSInt32* outValue) override;
 
     AAX_Result GetParameterValueFromString (AAX_CParamID id, double* outValue, const AAX_IString& text) override;
+
+    // Texts for a length: at most that many bytes, of whole UTF-8 characters.
     AAX_Result GetParameterStringFromValue (AAX_CParamID id, double normalized, AAX_IString* outText,
                                             acfSInt32 maxLength) override;
     AAX_Result GetParameterString (AAX_CParamID id, AAX_IString* outText, acfSInt32 maxLength) override;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A straight line from [minimum, maximum] to [0, 1]; values outside the range
-// are held at its ends. Real values are not rounded (RealPrecision 0).
+// are held at its ends, and a range of one value normalizes to 0. Real values
+// are not rounded (RealPrecision 0).
 
 #include "AAX_ITaperDelegate.h"
 
@@ -40,7 +41,13 @@ public:
     double RealToNormalized (T value) const override
     {
         const T constrained = this->ConstrainRealValue (value);
-        return ((double) constrained - (double) minimum) / ((double) maximum - (double) minimum);
+        const double span = (double) maximum - (double) minimum;
+
+        // A range of one value has nowhere to go but its start (0/0 otherwise).
+        if (span == 0.0)
+            return 0.0;
+
+        return ((double) constrained - (double) minimum) / span;
     }
 
 private:

@@ -41,7 +41,11 @@ AAX_Result AAX_CPacketDispatcher::RegisterPacket (AAX_CParamID parameterID, AAX_
         if (slot == nullptr)
             slot = std::make_unique<AAX_CPacket> (field);
 
+        // A packet registered again (the effect initialised again, its
+        // parameters made anew) goes out at the next dispatch as a new one
+        // does: else the host would keep the old parameter's value.
         packet = slot.get();
+        packet->dirty = true;
     }
 
     handlers.emplace (parameterID, Registration { packet, std::unique_ptr<AAX_IPacketHandler> (handler.Clone()) });

@@ -34,8 +34,9 @@ public:
     void Initialize (AAX_IController* controller, AAX_IEffectParameters* effectParameters);
 
     // Adds a copy of handler for the parameter on the field's packet (made on
-    // first use; a negative field gives no packet). Registrations stay until
-    // the dispatcher goes. A null identifier is refused with -20004.
+    // first use; a negative field gives no packet) and marks that packet
+    // dirty, so the next dispatch posts it. Registrations stay until the
+    // dispatcher goes. A null identifier is refused with -20004.
     AAX_Result RegisterPacket (AAX_CParamID parameterID, AAX_CFieldIndex field, const AAX_IPacketHandler& handler);
 
     // Marks every packet of the parameter; an unknown parameter changes nothing.

@@ -61,8 +61,20 @@ acfUInt32 CACFUnknown::InternalAddRef()
 
 acfUInt32 CACFUnknown::InternalRelease()
 {
-    // Only the value of this decrement decides: another thread may release too.
-    const auto count = referenceCount.fetch_sub (1) - 1;
+    // Only the value of this decrement decides: another thread may release
+    // too. A release with nothing counted (a host releasing an object it
+    // never counted) leaves the count at 0 and the object alone: below zero
+    // the count would wrap, and the object would never be deleted.
+    auto current = referenceCount.load();
+
+    do
+    {
+        if (current <= 0)
+            return 0;
+    }
+    while (! referenceCount.compare_exchange_weak (current, current - 1));
+
+    const auto count = current - 1;
 
     if (count == 0)
     {

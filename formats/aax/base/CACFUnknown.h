@@ -6,7 +6,8 @@
 // forwards the interface's QueryInterface, AddRef and Release to
 // GetOuterUnknown(); that is the object's private unknown (the library never
 // aggregates), which ends in the Internal operations below. A new object has
-// count 0; the Release that brings the count back to 0 deletes it.
+// count 0; the Release that brings the count back to 0 deletes it, and a
+// Release at count 0 changes nothing and answers 0.
 //
 // Every live CACFUnknown is counted process-wide, so that the host learns
 // when the library may be unloaded. Counts change atomically: AddRef and

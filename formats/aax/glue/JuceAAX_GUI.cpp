@@ -3,10 +3,12 @@
 #include "JuceAAX_Processor.h"
 
 #include "formats/aax/base/AAX_CEffectParameters.h"
+#include "formats/aax/base/AAX_VViewContainer.h"
 #include "formats/aax/platform/AAX_IACFEffectParameters.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace AAXClasses
@@ -27,6 +29,79 @@ juce::Colour highlightColourOf (acfSInt32 code)
 }
 } // namespace
 
+//==============================================================================
+// The embedded editor's link to the host's view container: its size, and
+// the mouse on controls that stand for a parameter, identified as the
+// effect identifies them (the index as decimal text). Runs on the thread
+// that holds the message-thread role.
+class JuceAAX_GUI::ContainerLink final : private juce::MouseListener,
+                                         private juce::ComponentListener
+{
+public:
+    ContainerLink (JuceAAX_GUI& ownerToUse, juce::AudioProcessorEditor& editorToUse)
+        : owner (ownerToUse), editor (editorToUse)
+    {
+        editor.addMouseListener (this, true);
+        editor.addComponentListener (this);
+        sendSize();
+    }
+
+    ~ContainerLink() override
+    {
+        editor.removeComponentListener (this);
+        editor.removeMouseListener (this);
+    }
+
+private:
+    using Handler = AAX_Result (AAX_IViewContainer::*) (AAX_CParamID, acfUInt32);
+
+    void sendSize()
+    {
+        if (auto* container = owner.GetViewContainer())
+        {
+            AAX_Point size { (float) editor.getHeight(), (float) editor.getWidth() };
+            container->SetViewSize (size);
+        }
+    }
+
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            sendSize();
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override   { forward (e, &AAX_IViewContainer::HandleParameterMouseDown); }
+    void mouseDrag (const juce::MouseEvent& e) override   { forward (e, &AAX_IViewContainer::HandleParameterMouseDrag); }
+    void mouseUp (const juce::MouseEvent& e) override     { forward (e, &AAX_IViewContainer::HandleParameterMouseUp); }
+
+    // The host's answer is not waited on: the control handles the mouse as it always does.
+    void forward (const juce::MouseEvent& e, Handler handler)
+    {
+        auto* container = owner.GetViewContainer();
+
+        if (container == nullptr || e.eventComponent == nullptr)
+            return;
+
+        const int index = editor.getControlParameterIndex (*e.eventComponent);
+
+        if (index < 0)
+            return;
+
+        acfUInt32 modifiers = 0;
+
+        if (container->GetModifiers (&modifiers) != AAXResult::success)
+            modifiers = 0;
+
+        char id[12];
+        std::snprintf (id, sizeof (id), "%d", index);
+        (container->*handler) (id, modifiers);
+    }
+
+    JuceAAX_GUI& owner;
+    juce::AudioProcessorEditor& editor;
+};
+
+//==============================================================================
 JuceAAX_GUI::JuceAAX_GUI() = default;
 
 JuceAAX_GUI::~JuceAAX_GUI()
@@ -51,6 +126,19 @@ AAX_Result JuceAAX_GUI::Uninitialize()
 {
     releaseEditor();
     return AAX_CEffectGUI::Uninitialize();
+}
+
+AAX_Result JuceAAX_GUI::SetViewContainer (IACFUnknown* viewContainer)
+{
+    try
+    {
+        const PluginMessageThread::ScopedRole role;
+        return AAX_CEffectGUI::SetViewContainer (viewContainer);
+    }
+    catch (...)
+    {
+        return AAXResult::success;
+    }
 }
 
 JuceAAX_Processor* JuceAAX_GUI::getProcessorWrapper() const
@@ -97,6 +185,7 @@ void JuceAAX_GUI::deleteEditor()
 
     const PluginMessageThread::ScopedRole role;
 
+    containerLink.reset();
     editorWindow.remove();
     editor->processor.editorBeingDeleted (editor.get());
     editor.reset();
@@ -142,13 +231,16 @@ void JuceAAX_GUI::CreateViewContainer()
 
         const PluginMessageThread::ScopedRole role;
 
+        containerLink.reset();
+
         if (window == 0 || ! EditorWindowEmbedding::windowExists (window) || ! makeEditorIfNeeded())
         {
             editorWindow.remove();
             return;
         }
 
-        editorWindow.embed (*editor, window);
+        if (editorWindow.embed (*editor, window))
+            containerLink = std::make_unique<ContainerLink> (*this, *editor);
     }
     catch (...)
     {

@@ -11,6 +11,11 @@
 // out and deletes it; Uninitialize, and the destructor, delete it before the
 // base lets go of the instance whose processor it shows.
 //
+// While embedded, the container hears the editor's size (on attaching and on
+// every resize), and of every press, drag and release on a control that
+// stands for a parameter, with the host's modifier keys: the host may offer
+// its own handling of them (automation menus and the like).
+//
 // Threads: the host calls from its user-interface thread, which holds the
 // message-thread role (PluginMessageThread::ScopedRole) for every call that
 // touches the editor. An AAX host has no idle call: from the first editor on,
@@ -43,6 +48,11 @@ public:
     // go of the host's objects and of the instance.
     AAX_Result Uninitialize() override;
 
+    // As the base, with the message-thread role held throughout: the
+    // editor's mouse handlers use the container from the plug-in's message
+    // thread, so it changes only while they cannot run.
+    AAX_Result SetViewContainer (IACFUnknown* viewContainer) override;
+
     // The editor's height and width, the editor made first when a detach
     // deleted it; -20004 when there is none to make (no instance of ours, or
     // another editor object shows this instance's editor already).
@@ -66,6 +76,8 @@ protected:
     void DeleteViewContainer() override;
 
 private:
+    class ContainerLink;
+
     JuceAAX_Processor* getProcessorWrapper() const;
     bool makeEditorIfNeeded();
     void deleteEditor();
@@ -75,6 +87,7 @@ private:
     std::unique_ptr<PluginMessageThread> messageThread;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     EditorWindowEmbedding editorWindow;
+    std::unique_ptr<ContainerLink> containerLink;   // while the editor is embedded
 
     JUCE_DECLARE_NON_COPYABLE (JuceAAX_GUI)
 };

@@ -6,6 +6,7 @@
 #include "formats/aax/base/AAX_CNumberDisplayDelegate.h"
 #include "formats/aax/base/AAX_CPacketHandler.h"
 #include "formats/aax/base/AAX_CParameter.h"
+#include "formats/aax/base/AAX_TextOfLength.h"
 #include "formats/aax/base/AAX_VController.h"
 #include "formats/aax/base/AAX_VTransport.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace AAXClasses
 {
@@ -37,9 +39,10 @@ struct ParameterID
     char text[12];
 };
 
-juce::String cutToLength (const juce::String& text, int maxLength)
+// At most maxLength bytes, as the host counts, of whole characters.
+std::string cutToLength (const juce::String& text, int maxLength)
 {
-    return text.substring (0, std::max (0, maxLength));
+    return std::string (AAX_TextOfLength (text.toRawUTF8(), maxLength));
 }
 
 // The host sees normalized values; a processor value outside 0..1 (an odd
@@ -52,6 +55,28 @@ float hostValueOf (const juce::AudioProcessorParameter& parameter)
 void setText (AAX_IString& out, const juce::String& text)
 {
     out.Set (text.toRawUTF8());
+}
+
+void setText (AAX_IString& out, const std::string& text)
+{
+    out.Set (text.c_str());
+}
+
+// What the host learns of a processor parameter beyond its name and value:
+// its steps (a count past 1000 makes it continuous), how its control is
+// drawn, and its name for four places.
+void describeControl (AAX_IParameter& aaxParameter, const juce::AudioProcessorParameter& parameter)
+{
+    constexpr int continuousAbove = 1000;
+    constexpr int shortNameLength = 4;
+
+    const int steps = parameter.getNumSteps();
+    aaxParameter.SetNumberOfSteps ((acfUInt32) steps);
+    aaxParameter.SetType (steps > continuousAbove ? AAXParameterType::continuous : AAXParameterType::discrete);
+    aaxParameter.SetOrientation (parameter.isOrientationInverted() ? AAXParameterOrientation::inverted
+                                                                    : AAXParameterOrientation::standard);
+    const std::string shortName (AAX_TextOfLength (parameter.getName (shortNameLength).toRawUTF8(), shortNameLength));
+    aaxParameter.AddShortenedName (shortName.c_str());
 }
 
 // The timecode rate codes of the host's transport.
@@ -237,8 +262,11 @@ AAX_Result JuceAAX_Processor::Uninitialize()
 AAX_Result JuceAAX_Processor::EffectInit()
 {
     auto& table = GetParameterTable();
-    table.AddParameter (new AAX_CParameter<bool> (masterBypassID, "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
-                                                  AAX_CBinaryDisplayDelegate<bool> ("bypass", "on"), true));
+    auto* bypass = new AAX_CParameter<bool> (masterBypassID, "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
+                                             AAX_CBinaryDisplayDelegate<bool> ("bypass", "on"), true);
+    bypass->SetNumberOfSteps (2);
+    bypass->SetType (AAXParameterType::discrete);
+    table.AddParameter (bypass);
 
     const auto& parameters = processor->getParameters();
 
@@ -251,6 +279,7 @@ AAX_Result JuceAAX_Processor::EffectInit()
                                                         AAX_CLinearTaperDelegate<float, 0> (0.0f, 1.0f),
                                                         AAX_CNumberDisplayDelegate<float, 3u, 0u>(),
                                                         parameter.isAutomatable());
+        describeControl (*aaxParameter, parameter);
         table.AddParameter (aaxParameter);
 
         // A preset loaded at construction may have moved it from its default; the host hears of it.

@@ -64,8 +64,9 @@ public:
     AAX_Result NotificationReceived (AAX_CTypeID type, const void* data, acfUInt32 size) override;
 
     // The host's threads: a processor parameter's identifier goes to the
-    // processor, anything else to the base. Texts are cut to maxLength
-    // characters; a value that is not a number gives no text.
+    // processor, anything else to the base. Texts are cut to at most
+    // maxLength bytes of whole UTF-8 characters; a value that is not a number
+    // gives no text.
     AAX_Result GetParameterName (AAX_CParamID id, AAX_IString* outName) override;
     AAX_Result GetParameterNameOfLength (AAX_CParamID id, AAX_IString* outName, acfSInt32 length) override;
     AAX_Result GetParameterDefaultNormalizedValue (AAX_CParamID id, double* outValue) override;

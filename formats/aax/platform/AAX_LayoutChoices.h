@@ -170,6 +170,21 @@ constexpr int channelsOf (acfSInt32 stemFormat) noexcept   { return stemFormat =
 // The longest buffer one call of the processing procedure may carry.
 constexpr acfSInt32 AAX_maxBufferLength = 65536;
 
+// What a parameter's type says: continuous, or a few discrete steps.
+namespace AAXParameterType
+{
+constexpr acfSInt32 discrete = 0;
+constexpr acfSInt32 continuous = 1;
+} // namespace AAXParameterType
+
+// How the host draws a parameter's control: the minimum at the bottom and
+// left, or (inverted) at the top and right.
+namespace AAXParameterOrientation
+{
+constexpr acfSInt32 standard = 0;
+constexpr acfSInt32 inverted = 1;
+} // namespace AAXParameterOrientation
+
 // What a view container's GetType answers.
 namespace AAXViewContainerType
 {

@@ -42,6 +42,22 @@ TEST (AaxTaperDelegates, LinearMapsAndHoldsTheRange)
     EXPECT_EQ (clone->ConstrainRealValue (5.0f), 20.0f);
 }
 
+TEST (AaxTaperDelegates, ALinearRangeOfOneValueNormalizesToZeroNotNaN)
+{
+    // Minimum equal to maximum: the one value sits at the start, and every
+    // position maps to it.
+    for (float only : { 0.0f, 5.0f, -3.5f })
+    {
+        const LinearTaper single (only, only);
+
+        for (float real : { only, only + 1.0f, only - 1.0f, std::numeric_limits<float>::max() })
+            EXPECT_EQ (single.RealToNormalized (real), 0.0) << only << " from " << real;
+
+        for (double normalized : { 0.0, 0.5, 1.0 })
+            EXPECT_EQ (single.NormalizedToReal (normalized), only) << only << " at " << normalized;
+    }
+}
+
 TEST (AaxTaperDelegates, BinaryIsOnAboveZero)
 {
     const BinaryTaper binary;

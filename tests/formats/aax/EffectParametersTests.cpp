@@ -448,6 +448,7 @@ TEST (AaxEffectParameters, NamesOfALengthTakeTheLongestLineThatFits)
         shortened->AddShortenedName ("Fdbk L");
         shortened->AddShortenedName ("FL");
         table.AddParameter (shortened);
+        table.AddParameter (makeFloat ("phase", "Phase \xc2\xb0", 0.0f));   // the degree sign takes two bytes
     };
     ASSERT_EQ (instance.initialise(), AAXResult::success);
 
@@ -457,6 +458,7 @@ TEST (AaxEffectParameters, NamesOfALengthTakeTheLongestLineThatFits)
         { "1", 20, "Depth L" },      // lines of a name: the longest that fits
         { "1", 5, "Dpth" }, { "1", 2, "D" }, { "1", 0, "" },
         { "short", 13, "Feedback Left" }, { "short", 8, "Fdbk L" }, { "short", 3, "FL" }, { "short", 1, "F" },
+        { "phase", 8, "Phase \xc2\xb0" }, { "phase", 7, "Phase " },   // never half a character
     };
 
     for (const auto& c : cases)
@@ -492,8 +494,16 @@ TEST (AaxEffectParameters, TextsConvertThroughTheParameter)
     EXPECT_EQ (text, AAX_CString ("0.500"));
     EXPECT_EQ (effect.GetParameterStringFromValue ("0", 0.5, &text, 3), AAXResult::success);
     EXPECT_EQ (text, AAX_CString ("0.5"));
-    EXPECT_EQ (effect.GetParameterString ("MasterBypassID", &text, 2), AAXResult::success);
+    EXPECT_EQ (effect.GetParameterString ("MasterBypassID", &text, 8), AAXResult::success);
     EXPECT_EQ (text, AAX_CString ("bypass"));
+
+    // The on/off texts come whole from their display: the host still gets no more than it asked for.
+    EXPECT_EQ (effect.GetParameterString ("MasterBypassID", &text, 2), AAXResult::success);
+    EXPECT_EQ (text, AAX_CString ("by"));
+    EXPECT_EQ (effect.GetParameterStringFromValue ("MasterBypassID", 1.0, &text, 1), AAXResult::success);
+    EXPECT_EQ (text, AAX_CString ("o"));
+    EXPECT_EQ (effect.GetParameterString ("0", &text, 4), AAXResult::success);
+    EXPECT_EQ (text, AAX_CString ("0.50"));
 
     AAX_CBoolean automatable = 0;
     EXPECT_EQ (effect.GetParameterIsAutomatable ("2", &automatable), AAXResult::success);

@@ -94,6 +94,24 @@ TEST (AaxPacketDispatcher, PostsTheBypassStateOnceUntilItChanges)
     EXPECT_EQ (f.posted()[1].bytes, packetOf<acfSInt32> (1));
 }
 
+TEST (AaxPacketDispatcher, ARegistrationAfterADispatchIsPostedAtTheNext)
+{
+    // An effect initialised again registers its packets again, for
+    // parameters made anew: the host must hear their values, though the
+    // field's packet was posted and clean.
+    DispatchFixture f;
+    f.registerSingleValue ("MasterBypassID", 3);
+    f.dispatcher.Dispatch();
+    ASSERT_EQ (f.posted().size(), 1u);
+
+    f.registerSingleValue ("MasterBypassID", 3);
+    f.dispatcher.Dispatch();
+    ASSERT_EQ (f.posted().size(), 2u);   // once, though two registrations share the packet
+    EXPECT_EQ (f.posted()[1].field, 3);
+    f.dispatcher.Dispatch();
+    EXPECT_EQ (f.posted().size(), 2u);
+}
+
 TEST (AaxPacketDispatcher, FloatValuesArePaddedToEightBytes)
 {
     DispatchFixture f;

@@ -18,7 +18,7 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(expected "Editor: 700 x 340" "1 child window(s), 700 x 340 at 0,0" "reopened and closed 3 more time(s)"
-                 "Shut down: 0 objects alive")
+                 "View container: told 700 x 340" "Shut down: 0 objects alive")
     string(FIND "${output}" "${expected}" found)
 
     if(found EQUAL -1)

@@ -185,6 +185,36 @@ TEST (aaxPluginAudio, MasterBypassPassesTheInputThroughUntilReleased)
     EXPECT_EQ (packets.back().bytes, (std::vector<unsigned char> (8, 0)));
 }
 
+TEST (aaxPluginAudio, ASecondInitializeNoLongerLeavesTheAudioBypassed)
+{
+    const Signal input (2, blockSize * 8, 3);
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+    instance->setParameter ("MasterBypassID", 1.0);
+    ASSERT_EQ (render (*instance, input).channels, input.channels);
+
+    // Initialised again, the instance makes its parameters anew: the bypass
+    // reads off, and so the audio is processed again, from the first call.
+    for (int again = 0; again < 2; ++again)
+    {
+        ASSERT_EQ (effect.Initialize (instance->getHost().unknown()), AAXResult::success);
+        EXPECT_EQ (instance->getParameter ("MasterBypassID"), 0.0);
+
+        const auto output = render (*instance, input);
+        int unchangedFrames = 0;
+
+        for (int i = 0; i < input.length(); ++i)
+            unchangedFrames += output.channels[0][(size_t) i] == input.channels[0][(size_t) i]
+                            && output.channels[1][(size_t) i] == input.channels[1][(size_t) i];
+
+        EXPECT_LT (unchangedFrames, blockSize / 8) << "initialised " << again + 2 << " times";
+
+        // And the bypass still works after it.
+        instance->setParameter ("MasterBypassID", 1.0);
+        EXPECT_EQ (render (*instance, input).channels, input.channels);
+    }
+}
+
 TEST (aaxPluginAudio, InPlaceBuffersAndLongCallsSoundTheSame)
 {
     const Signal input (2, blockSize * 8, 4);

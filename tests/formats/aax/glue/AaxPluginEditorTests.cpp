@@ -220,6 +220,70 @@ TEST_F (AaxPluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
     EXPECT_GT (instance->getParameter (feedbackParameter), 0.5);
 }
 
+TEST_F (AaxPluginEditor, TheViewContainerNoLongerHearsNothingOfTheEditor)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    auto instance = makeInstance();
+    auto& log = instance->getHost().log;
+    auto& container = instance->getHost().viewContainer();
+
+    // Attached, the editor tells the container its size: height first.
+    open (*instance);
+    const auto attached = log.callsTo ("viewContainer");
+    EXPECT_NE (std::find (attached.begin(), attached.end(), "viewContainer.op6({340,700})"), attached.end());
+    EXPECT_EQ (container.viewSize.height, (float) editorHeight);
+    EXPECT_EQ (container.viewSize.width, (float) editorWidth);
+
+    // A press, a drag and a release on a knob: each goes to the container
+    // with the parameter's identifier and the host's modifier keys, read just before.
+    container.modifiers = 0x9;
+    log.clear();
+    const auto from = feedbackKnob.getCentre();
+    host->movePointer (from.x, from.y);
+    waitFor (50);
+    host->pressButton (true);
+    waitFor (50);
+
+    for (int step = 1; step <= 5; ++step)
+    {
+        host->movePointer (from.x, from.y - 6 * step);
+        waitFor (20);
+    }
+
+    host->pressButton (false);
+    const auto up = "viewContainer.op9(\"" + feedbackParameter + "\",9)";
+    ASSERT_GE (stepsUntil ([&] { const auto c = log.callsTo ("viewContainer"); return ! c.empty() && c.back() == up; }), 0);
+
+    std::vector<std::string> handled;   // the handler calls, each after its modifier read
+
+    for (const auto& call : log.callsTo ("viewContainer"))
+    {
+        if (call.rfind ("viewContainer.op5(", 0) == 0)
+            continue;
+
+        handled.push_back (call);
+    }
+
+    ASSERT_GE (handled.size(), 3u);
+    EXPECT_EQ (handled.front(), "viewContainer.op7(\"" + feedbackParameter + "\",9)");
+    EXPECT_EQ (handled.back(), up);
+
+    for (std::size_t k = 1; k + 1 < handled.size(); ++k)
+        EXPECT_EQ (handled[k], "viewContainer.op8(\"" + feedbackParameter + "\",9)");
+
+    EXPECT_EQ (log.callsTo ("viewContainer").size(), 2 * handled.size());
+
+    // A control that stands for no parameter (the page buttons) is the editor's own business.
+    log.clear();
+    host->movePointer (546, 81);
+    waitFor (50);
+    host->pressButton (true);
+    waitFor (50);
+    host->pressButton (false);
+    waitFor (150);
+    EXPECT_EQ (log.callsTo ("viewContainer"), std::vector<std::string>());
+}
+
 //==============================================================================
 TEST_F (AaxPluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
 {

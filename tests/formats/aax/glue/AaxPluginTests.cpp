@@ -6,6 +6,8 @@
 #include "HostString.h"
 #include "tests/support/FinishesWithin.h"
 
+#include "formats/aax/base/AAX_IParameter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +50,28 @@ std::map<std::string, ControlsRecord> readControlsChunk (const std::vector<char>
     }
 
     return records;
+}
+
+// Whole UTF-8: every sequence complete (a lead byte followed by as many
+// continuation bytes as it announces).
+bool isWholeUtf8 (const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char) text[i];
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+
+        if (length == 0 || i + length > text.size())
+            return false;
+
+        for (std::size_t k = 1; k < length; ++k)
+            if (((unsigned char) text[i + k] & 0xC0) != 0x80)
+                return false;
+
+        i += length;
+    }
+
+    return true;
 }
 
 double bigEndianDouble (const std::vector<unsigned char>& bytes)
@@ -176,7 +200,7 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
         EXPECT_EQ (instance->getParameterText (id.Get()), texts[index]) << names[index];
     }
 
-    // Names and texts of a length: cut to whole characters.
+    // Names and texts of a length: cut to whole characters of at most that many bytes.
     HostString text;
     EXPECT_EQ (effect.GetParameterNameOfLength ("6", &text, 6), AAXResult::success);
     EXPECT_EQ (text.str(), "Invert");
@@ -184,8 +208,10 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (text.str(), "");
     EXPECT_EQ (effect.GetParameterNameOfLength ("MasterBypassID", &text, 6), AAXResult::success);
     EXPECT_EQ (text.str(), "Master");
-    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 5), AAXResult::success);
     EXPECT_EQ (text.str(), "360\xc2\xb0");
+    EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (text.str(), "360");
     EXPECT_EQ (effect.GetParameterStringFromValue ("2", 1.0, &text, 2), AAXResult::success);
     EXPECT_EQ (text.str(), "36");
 
@@ -194,6 +220,95 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (effect.GetParameterValueFromString ("3", &value, HostString ("8")), AAXResult::success);
     EXPECT_EQ (effect.GetParameterStringFromValue ("3", value, &text, 16), AAXResult::success);
     EXPECT_EQ (text.str(), "8");
+}
+
+TEST (aaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    // The phase's degree sign takes two bytes: at four, the text stops before it.
+    HostString text;
+    ASSERT_EQ (effect.GetParameterStringFromValue ("2", 119.0 / 360.0, &text, 4), AAXResult::success);
+    EXPECT_EQ (text.str(), "119");
+
+    int longest = 0;
+    std::string broken;
+
+    for (acfSInt32 index = 0; index < 20; ++index)
+    {
+        HostString id;
+        ASSERT_EQ (effect.GetParameterIDFromIndex (index, &id), AAXResult::success);
+
+        for (acfSInt32 length = -1; length <= 8; ++length)
+        {
+            std::vector<std::string> texts;
+
+            for (double value : { 0.0, 0.33, 119.0 / 360.0, 0.5, 1.0 })
+            {
+                if (effect.GetParameterStringFromValue (id.Get(), value, &text, length) == AAXResult::success)
+                    texts.push_back (text.str());
+            }
+
+            EXPECT_EQ (effect.GetParameterString (id.Get(), &text, length), AAXResult::success);
+            texts.push_back (text.str());
+            EXPECT_EQ (effect.GetParameterNameOfLength (id.Get(), &text, length), AAXResult::success);
+            texts.push_back (text.str());
+
+            for (const auto& each : texts)
+            {
+                longest = std::max (longest, (int) each.size() - std::max (length, 0));
+
+                if (! isWholeUtf8 (each))
+                    broken = each;
+            }
+        }
+    }
+
+    EXPECT_EQ (longest, 0) << "bytes past the length asked for";
+    EXPECT_EQ (broken, "");
+}
+
+TEST (aaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    // The processor's parameters keep the framework's step count, which
+    // makes them continuous; the master bypass is an on/off switch.
+    struct Expected { const char* id; acfSInt32 steps; acfSInt32 type; const char* shortName; };
+    const Expected expected[] = {
+        { "MasterBypassID", 2, AAXParameterType::discrete, "Master Bypass" },
+        { "0", 2147483647, AAXParameterType::continuous, "Rate" },
+        { "6", 2147483647, AAXParameterType::continuous, "Inve" },
+        { "16", 2147483647, AAXParameterType::continuous, "Dry" },
+        { "18", 2147483647, AAXParameterType::continuous, "Bypa" },
+    };
+
+    for (const auto& e : expected)
+    {
+        acfSInt32 steps = -1, type = -1, orientation = -1;
+        EXPECT_EQ (effect.GetParameterNumberOfSteps (e.id, &steps), AAXResult::success) << e.id;
+        EXPECT_EQ (steps, e.steps) << e.id;
+        EXPECT_EQ (effect.GetParameterType (e.id, &type), AAXResult::success) << e.id;
+        EXPECT_EQ (type, e.type) << e.id;
+        EXPECT_EQ (effect.GetParameterOrientation (e.id, &orientation), AAXResult::success) << e.id;
+        EXPECT_EQ (orientation, AAXParameterOrientation::standard) << e.id;
+
+        // The name a host shows in four places, from the parameter it holds.
+        AAX_IParameter* parameter = nullptr;
+        ASSERT_EQ (effect.GetParameter (e.id, &parameter), AAXResult::success) << e.id;
+        const AAX_IString& shortName = parameter->ShortenedName (4);   // the library's text, through the host's interface
+        EXPECT_STREQ (shortName.Get(), e.shortName) << e.id;
+    }
+
+    // Every processor parameter, not only the sampled ones.
+    for (int index = 0; index < 19; ++index)
+    {
+        acfSInt32 steps = -1;
+        EXPECT_EQ (effect.GetParameterNumberOfSteps (number (index).c_str(), &steps), AAXResult::success);
+        EXPECT_EQ (steps, 2147483647) << index;
+    }
 }
 
 TEST (aaxPlugin, ASetTravelsAsARequestAndArrivesAsTheHostsUpdate)
@@ -387,6 +502,38 @@ TEST (aaxPlugin, TwoHundredLifecyclesLeaveNothingAlive)
     }
 }
 
+TEST (aaxPlugin, ALongRunNoLongerGrowsTheHostsCallLogWithoutBound)
+{
+    auto instance = makeInstance();
+    auto& host = instance->getHost();
+    host.log.limit = 4000;
+    host.controller().packetLimit = 400;
+
+    // Automation and coefficients as in a long session: every call is
+    // written down, every bypass change posts a packet.
+    constexpr int rounds = 20000;
+
+    for (int n = 0; n < rounds; ++n)
+    {
+        instance->setParameter (number (n % 18), (n % 100) / 100.0);   // the processor's Bypass stays off
+        instance->setParameter ("MasterBypassID", n % 2);
+        instance->generateCoefficients();
+    }
+
+    // The latest calls and packets are kept, within the limits.
+    EXPECT_LE (host.log.entries.size(), 4000u);
+    EXPECT_GT (host.log.dropped(), (std::size_t) rounds);
+    EXPECT_EQ (host.log.entries.back(), "controller.op12(3,pointer,8)");
+    EXPECT_LE (host.controller().packets.size(), 400u);
+    EXPECT_EQ (host.controller().packetsDropped + host.controller().packets.size(), (std::size_t) rounds + 1);
+
+    // The host still hands the processing the latest bypass packet: on, then off.
+    const Signal input (2, blockSize * 4, 5);
+    EXPECT_EQ (render (*instance, input).channels, input.channels);
+    instance->setParameter ("MasterBypassID", 0.0);
+    EXPECT_NE (render (*instance, input).channels, input.channels);
+}
+
 TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
 {
     EXPECT_EQ (library().canUnloadNow(), 0);
@@ -412,6 +559,25 @@ TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
 
     EXPECT_EQ (held.Release(), 0u);
     EXPECT_EQ (library().canUnloadNow(), 0);
+}
+
+TEST (aaxPlugin, AReleaseOfAnUncountedObjectNoLongerWrapsItsCountBelowZero)
+{
+    ASSERT_EQ (library().canUnloadNow(), 0);
+
+    // A host releasing what it never counted: the count stays at 0 and the
+    // object stays for whoever made it, so counting it once more and
+    // releasing that deletes it.
+    for (auto proc : { plugin().getEffectProc(), plugin().getGUIProc() })
+    {
+        auto* object = proc();
+        ASSERT_NE (object, nullptr);
+        EXPECT_EQ (object->Release(), 0u);
+        EXPECT_EQ (library().canUnloadNow(), 1);
+        EXPECT_EQ (object->AddRef(), 1u);
+        EXPECT_EQ (object->Release(), 0u);
+        EXPECT_EQ (library().canUnloadNow(), 0);
+    }
 }
 
 //==============================================================================

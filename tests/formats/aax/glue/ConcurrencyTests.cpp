@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -288,4 +289,79 @@ TEST (aaxConcurrency, TheEditorAttachedAndDetachedWhileTheHostRunsTheInstance)
     EXPECT_EQ (editor->Uninitialize(), AAXResult::success);
     EXPECT_EQ (editor->Release(), 0u);
     EXPECT_FALSE (PluginMessageThread::isRunning());
+}
+
+TEST (aaxConcurrency, AnEditorResizedWhileTheHostSwapsContainersTellsTheContainerItsSize)
+{
+    const char* display = std::getenv ("DISPLAY");
+
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "needs an X display";
+
+    std::string error;
+    auto window = HostWindow::create (760, 400, error);
+    ASSERT_NE (window, nullptr) << error;
+
+    RunningInstance instance;
+    auto& container = instance.host.viewContainer();
+    instance.host.log.recording = true;
+    auto* editor = static_cast<AAXClasses::JuceAAX_GUI*> (static_cast<AAX_IACFEffectGUI*> (AAXClasses::JuceAAX_GUI::Create()));
+    ASSERT_NE (editor, nullptr);
+    editor->AddRef();
+    ASSERT_EQ (editor->Initialize (instance.host.unknown()), AAXResult::success);
+
+    container.type = AAXViewContainerType::x11Window;
+    container.nativeView = window->getIdAsPointer();
+    auto* containerUnknown = static_cast<AAX_IACFViewContainer*> (&container);
+    ASSERT_EQ (editor->SetViewContainer (containerUnknown), AAXResult::success);
+
+    // The editor resized on the plug-in's message thread, as the editor
+    // itself would, while the host's thread takes the container away and
+    // hands it back.
+    std::atomic<int> resized { 0 };
+    auto resize = [editor, &resized] (int width, int height)
+    {
+        juce::MessageManager::callAsync ([editor, &resized, width, height]
+        {
+            if (auto* shown = editor->getEditor())
+                shown->setSize (width, height);
+
+            resized.fetch_add (1);
+        });
+    };
+
+    int posted = 0;
+
+    for (int n = 0; n < 40; ++n)
+    {
+        resize (700 + n % 7, 340 + n % 5);
+        ++posted;
+
+        if (n % 4 == 3)
+        {
+            EXPECT_EQ (editor->SetViewContainer (nullptr), AAXResult::success);
+            EXPECT_EQ (editor->SetViewContainer (containerUnknown), AAXResult::success);
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    resize (720, 360);
+    ++posted;
+
+    for (int wait = 0; wait < 500 && resized.load() < posted; ++wait)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    ASSERT_EQ (resized.load(), posted);
+
+    // The last size reached the container, height first.
+    const auto calls = instance.host.log.callsTo ("viewContainer");
+    EXPECT_NE (std::find (calls.begin(), calls.end(), "viewContainer.op6({360,720})"), calls.end());
+    EXPECT_EQ (calls.back(), "viewContainer.op6({360,720})");
+    EXPECT_EQ (container.viewSize.height, 360.0f);
+    EXPECT_EQ (container.viewSize.width, 720.0f);
+
+    EXPECT_EQ (editor->SetViewContainer (nullptr), AAXResult::success);
+    EXPECT_EQ (editor->Uninitialize(), AAXResult::success);
+    EXPECT_EQ (editor->Release(), 0u);
 }
