@@ -31,6 +31,7 @@ struct Session
     const juce::File saved = home.getChildFile ("Saved.atp");
 
     QuorlinAudioProcessor unchanged;
+    const juce::MemoryBlock unchangedState = stateOf (unchanged);
 };
 
 Session& getSession()
@@ -73,7 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (SettingsDocument::fromFile (session.input) != nullptr)
         checkReadablePreset (session);
     else
+    {
         load (session.unchanged, session.input);
+
+        if (isCheckingFixedStart() && stateOf (session.unchanged) != session.unchangedState)
+            std::abort();
+    }
 
     forgetPooledStrings();
     return 0;

@@ -28,16 +28,18 @@ juce::MemoryBlock stateOf (QuorlinAudioProcessor& processor)
     return state;
 }
 
-// The processor that every refused input goes to.
-QuorlinAudioProcessor& getUnchangedProcessor()
+// The processor that every refused input goes to, and what it saved new.
+struct UnchangedProcessor
 {
-    static auto* processor = []
-    {
-        getFuzzHome();   // before the processor looks for its preset folder
-        return new QuorlinAudioProcessor();
-    }();
+    const juce::File& home = getFuzzHome();   // before the processor looks for its preset folder
+    QuorlinAudioProcessor processor;
+    const juce::MemoryBlock saved = stateOf (processor);
+};
 
-    return *processor;
+UnchangedProcessor& getUnchangedProcessor()
+{
+    static auto* unchanged = new UnchangedProcessor();
+    return *unchanged;
 }
 
 void checkReadableState (const std::uint8_t* data, std::size_t size)
@@ -66,7 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (SettingsDocument::fromBinary (data, (int) size) != nullptr)
         checkReadableState (data, size);
     else
-        getUnchangedProcessor().setStateInformation (data, (int) size);
+    {
+        auto& unchanged = getUnchangedProcessor();
+        unchanged.processor.setStateInformation (data, (int) size);
+
+        if (isCheckingFixedStart() && stateOf (unchanged.processor) != unchanged.saved)
+            std::abort();
+    }
 
     forgetPooledStrings();
     return 0;
