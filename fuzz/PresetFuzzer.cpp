@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -48,9 +49,17 @@ void load (QuorlinAudioProcessor& processor, const juce::File& file)
         std::abort();
 }
 
+// A new processor for every input the reader accepts, made ahead in batches.
+std::unique_ptr<QuorlinAudioProcessor> takeNewProcessor()
+{
+    static NewObjects<QuorlinAudioProcessor> processors ([] { return std::make_unique<QuorlinAudioProcessor>(); });
+    return processors.take();
+}
+
 void checkReadablePreset (const Session& session)
 {
-    QuorlinAudioProcessor processor;
+    auto newProcessor = takeNewProcessor();
+    auto& processor = *newProcessor;
     load (processor, session.input);
     const auto loaded = stateOf (processor);
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -42,9 +43,17 @@ UnchangedProcessor& getUnchangedProcessor()
     return *unchanged;
 }
 
+// A new processor for every input the reader accepts, made ahead in batches.
+std::unique_ptr<QuorlinAudioProcessor> takeNewProcessor()
+{
+    static NewObjects<QuorlinAudioProcessor> processors ([] { return std::make_unique<QuorlinAudioProcessor>(); });
+    return processors.take();
+}
+
 void checkReadableState (const std::uint8_t* data, std::size_t size)
 {
-    QuorlinAudioProcessor processor;
+    auto newProcessor = takeNewProcessor();
+    auto& processor = *newProcessor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.setStateInformation (data, (int) size);
 
