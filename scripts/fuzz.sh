@@ -71,8 +71,9 @@ for entry in "${targets[@]}"; do
             -artifact_prefix="$artifacts/" "$corpus" 2>&1 | tee "$work/$name.log"; then
         failed+=("$name")
     fi
-    rates+=("$name: $(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log") inputs/s," \
-            "$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log") inputs")
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log")"
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")"
+    rates+=("$name: $rate inputs/s, $runs inputs")
 
     # The instances a target keeps for inputs that change nothing must still
     # be as new after every input of the corpus the run grew.
