@@ -1,14 +1,21 @@
-// Any bytes as a chunk the host restores into one running AAX instance: the
-// first byte picks the chunk type ('e' the controls chunk, anything else the
+// Any bytes as a chunk the host restores into an AAX instance: the first
+// byte picks the chunk type ('e' the controls chunk, anything else the
 // processor's state), the rest is the chunk's data, in a record of exactly
 // its own length. Never a crash, every value stays a number in range, the
 // instance still plays, and what it then writes comes back unchanged.
+//
+// A state the settings reader refuses changes nothing, as it does for nearly
+// every input here: those go to one instance kept for the whole run, which
+// therefore stays as new (QUORLIN_FUZZ_CHECK_START checks it). Every other
+// input gets a new instance, so that it does the same wherever it comes in
+// the run and a crash reproduces on its own.
 
 #include "FuzzSupport.h"
 
 #include "FakeAaxHost.h"
 #include "formats/aax/glue/JuceAAX_Processor.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
+#include "processor/SettingsDocument.h"
 
 #include <cmath>
 #include <cstdint>
@@ -45,6 +52,34 @@ struct Instance
         effect->ResetFieldData (AAXField::instanceData, &instanceData, sizeof (instanceData));
         context.instanceData = &instanceData;
         context.bufferLength = &length;
+    }
+
+    ~Instance()
+    {
+        effect->Uninitialize();
+        effect->Release();
+    }
+
+    Instance (const Instance&) = delete;
+    Instance& operator= (const Instance&) = delete;
+
+    void setChunk (const std::vector<char>& record)
+    {
+        effect->SetChunk (reinterpret_cast<const AAX_SPlugInChunk*> (record.data())->chunkID,
+                          reinterpret_cast<const AAX_SPlugInChunk*> (record.data()));
+    }
+
+    void checkParameters()
+    {
+        for (int index = 0; index < 19; ++index)
+        {
+            double value = -1.0;
+            const auto id = std::to_string (index);
+
+            if (effect->GetParameterNormalizedValue (id.c_str(), &value) != AAXResult::success
+                || ! (value >= 0.0 && value <= 1.0))
+                std::abort();
+        }
     }
 
     std::vector<char> chunk (AAX_CTypeID type)
@@ -84,11 +119,26 @@ struct Instance
     AAX_RenderContext context {};
 };
 
-Instance& getInstance()
+// The instance that only refused states reach, and what it saved new.
+struct KeptInstance
 {
-    static auto* instance = new Instance();
-    return *instance;
+    Instance instance;
+    const std::vector<char> controls = instance.chunk (controlsChunk);
+    const std::vector<char> state = instance.chunk (stateChunk);
+};
+
+KeptInstance& getKeptInstance()
+{
+    static auto* kept = new KeptInstance();
+    return *kept;
 }
+
+std::unique_ptr<Instance> takeNewInstance()
+{
+    static NewObjects<Instance> instances ([] { return std::make_unique<Instance>(); });
+    return instances.take();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -96,40 +146,45 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size == 0)
         return 0;
 
-    auto& instance = getInstance();
     const AAX_CTypeID type = data[0] == 'e' ? controlsChunk : stateChunk;
 
-    std::unique_ptr<char[]> record (new char[AAX_chunkHeaderSize + size - 1]);
-    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (record.get());
-    std::memset (record.get(), 0, AAX_chunkHeaderSize);
+    std::vector<char> record (AAX_chunkHeaderSize + size - 1);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (record.data());
     chunk->dataSize = (acfSInt32) (size - 1);
     chunk->chunkID = type;
-    std::memcpy (record.get() + AAX_chunkHeaderSize, data + 1, size - 1);
+    std::memcpy (record.data() + AAX_chunkHeaderSize, data + 1, size - 1);
 
-    instance.effect->SetChunk (type, chunk);
-    AAX_CBoolean equal = 0;
-    instance.effect->CompareActiveChunk (chunk, &equal);
-
-    for (int index = 0; index < 19; ++index)
+    if (type == stateChunk && SettingsDocument::fromBinary (data + 1, (int) size - 1) == nullptr)
     {
-        double value = -1.0;
-        const auto id = std::to_string (index);
+        auto& kept = getKeptInstance();
+        kept.instance.setChunk (record);
+        kept.instance.checkParameters();
 
-        if (instance.effect->GetParameterNormalizedValue (id.c_str(), &value) != AAXResult::success
-            || ! (value >= 0.0 && value <= 1.0))
+        if (isCheckingFixedStart()
+            && (kept.instance.chunk (controlsChunk) != kept.controls || kept.instance.chunk (stateChunk) != kept.state))
             std::abort();
+
+        forgetPooledStrings();
+        return 0;
     }
 
-    instance.play();
+    auto instance = takeNewInstance();
+    instance->setChunk (record);
+    AAX_CBoolean equal = 0;
+    instance->effect->CompareActiveChunk (chunk, &equal);
+    instance->checkParameters();
+    instance->play();
 
     // What the instance holds now survives its own round trip, through either chunk.
-    const auto controls = instance.chunk (controlsChunk);
-    const auto state = instance.chunk (stateChunk);
-    instance.effect->SetChunk (controlsChunk, reinterpret_cast<const AAX_SPlugInChunk*> (controls.data()));
-    instance.effect->SetChunk (stateChunk, reinterpret_cast<const AAX_SPlugInChunk*> (state.data()));
+    const auto controls = instance->chunk (controlsChunk);
+    const auto state = instance->chunk (stateChunk);
+    instance->setChunk (controls);
+    instance->setChunk (state);
 
-    if (instance.chunk (controlsChunk) != controls || instance.chunk (stateChunk) != state)
+    if (instance->chunk (controlsChunk) != controls || instance->chunk (stateChunk) != state)
         std::abort();
 
+    instance.reset();
+    forgetPooledStrings();
     return 0;
 }

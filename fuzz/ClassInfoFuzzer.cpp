@@ -3,6 +3,9 @@
 // every type, parameter blobs of whole, cut and odd records, processor
 // states whole, cut or changed, and nested element names. Never a crash,
 // and a dictionary that is refused changes nothing the unit saves.
+//
+// Every input meets a unit as new: a refused dictionary leaves it so (the
+// input checks that), and a unit that took one is replaced by a new one.
 
 #include "FuzzSupport.h"
 
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -22,17 +26,37 @@ namespace
 constexpr const char* knownKeys[] = { "version", "type", "subtype", "manufacturer", "data", "name", "render-quality",
                                       "cpu-load", "element-name", "part", "jucePluginState" };
 
-JuceAU& getUnit()
+std::unique_ptr<JuceAU> makeUnit()
 {
-    static JuceAU* unit = []
-    {
-        getFuzzHome();
-        static int handle = 0;
-        auto* u = new JuceAU (reinterpret_cast<AudioComponentInstance> (&handle), std::make_unique<QuorlinAudioProcessor>());
-        u->PostConstructor();
-        return u;
-    }();
+    getFuzzHome();
+    static int handle = 0;
+    auto unit = std::make_unique<JuceAU> (reinterpret_cast<AudioComponentInstance> (&handle), std::make_unique<QuorlinAudioProcessor>());
+    unit->PostConstructor();
+    return unit;
+}
 
+CFTypeRef saveState (JuceAU& unit);
+
+// The unit every input goes to, and what it saved when new. A refused
+// dictionary leaves the unit as it was, which the input checks; one that is
+// taken changes the unit, which then makes way for a new one, so that every
+// input meets a unit as new and a crash reproduces on its own.
+struct UnitAsNew
+{
+    std::unique_ptr<JuceAU> unit = makeUnit();
+    CFTypeRef saved = saveState (*unit);
+
+    void replace()
+    {
+        static NewObjects<JuceAU> newUnits (makeUnit);
+        unit->PreDestructor();
+        unit = newUnits.take();
+    }
+};
+
+UnitAsNew& getUnitAsNew()
+{
+    static auto* unit = new UnitAsNew();
     return *unit;
 }
 
@@ -200,14 +224,15 @@ CFTypeRef saveState (JuceAU& unit)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto& unit = getUnit();
+    auto& asNew = getUnitAsNew();
+    auto& unit = *asNew.unit;
     FuzzedDataProvider input (data, size);
     Objects objects;
     const auto description = unit.GetComponentDescription();
 
     // Most dictionaries start as the unit's own, so that the checks past the
     // identity are reached; some start empty.
-    const CFTypeRef before = objects.keep (saveState (unit));
+    const CFTypeRef before = asNew.saved;
     auto dictionary = input.ConsumeBool()
                           ? static_cast<CFMutableDictionaryRef> (const_cast<void*> (objects.keep (
                                 CFDictionaryCreateMutableCopy (kCFAllocatorDefault, 0, static_cast<CFDictionaryRef> (before)))))
@@ -235,8 +260,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     });
 
     // Refused means untouched.
-    if (status != noErr && ! CFEqual (objects.keep (saveState (unit)), before))
-        std::abort();
+    if (status != noErr)
+    {
+        if (! CFEqual (objects.keep (saveState (unit)), before))
+            std::abort();
+    }
+    else
+    {
+        asNew.replace();
+    }
 
+    forgetPooledStrings();
     return 0;
 }

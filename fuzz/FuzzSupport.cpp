@@ -53,3 +53,9 @@ bool writeFileQuickly (const juce::File& file, const std::uint8_t* data, std::si
     const bool written = size == 0 || std::fwrite (data, 1, size, stream) == size;
     return std::fclose (stream) == 0 && written;
 }
+
+bool isCheckingFixedStart()
+{
+    static const bool checking = std::getenv ("QUORLIN_FUZZ_CHECK_START") != nullptr;
+    return checking;
+}

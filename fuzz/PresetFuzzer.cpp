@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -31,6 +32,7 @@ struct Session
     const juce::File saved = home.getChildFile ("Saved.atp");
 
     QuorlinAudioProcessor unchanged;
+    const juce::MemoryBlock unchangedState = stateOf (unchanged);
 };
 
 Session& getSession()
@@ -47,9 +49,17 @@ void load (QuorlinAudioProcessor& processor, const juce::File& file)
         std::abort();
 }
 
+// A new processor for every input the reader accepts, made ahead in batches.
+std::unique_ptr<QuorlinAudioProcessor> takeNewProcessor()
+{
+    static NewObjects<QuorlinAudioProcessor> processors ([] { return std::make_unique<QuorlinAudioProcessor>(); });
+    return processors.take();
+}
+
 void checkReadablePreset (const Session& session)
 {
-    QuorlinAudioProcessor processor;
+    auto newProcessor = takeNewProcessor();
+    auto& processor = *newProcessor;
     load (processor, session.input);
     const auto loaded = stateOf (processor);
 
@@ -73,7 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (SettingsDocument::fromFile (session.input) != nullptr)
         checkReadablePreset (session);
     else
+    {
         load (session.unchanged, session.input);
+
+        if (isCheckingFixedStart() && stateOf (session.unchanged) != session.unchangedState)
+            std::abort();
+    }
 
     forgetPooledStrings();
     return 0;

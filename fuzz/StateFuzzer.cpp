@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -28,21 +29,31 @@ juce::MemoryBlock stateOf (QuorlinAudioProcessor& processor)
     return state;
 }
 
-// The processor that every refused input goes to.
-QuorlinAudioProcessor& getUnchangedProcessor()
+// The processor that every refused input goes to, and what it saved new.
+struct UnchangedProcessor
 {
-    static auto* processor = []
-    {
-        getFuzzHome();   // before the processor looks for its preset folder
-        return new QuorlinAudioProcessor();
-    }();
+    const juce::File& home = getFuzzHome();   // before the processor looks for its preset folder
+    QuorlinAudioProcessor processor;
+    const juce::MemoryBlock saved = stateOf (processor);
+};
 
-    return *processor;
+UnchangedProcessor& getUnchangedProcessor()
+{
+    static auto* unchanged = new UnchangedProcessor();
+    return *unchanged;
+}
+
+// A new processor for every input the reader accepts, made ahead in batches.
+std::unique_ptr<QuorlinAudioProcessor> takeNewProcessor()
+{
+    static NewObjects<QuorlinAudioProcessor> processors ([] { return std::make_unique<QuorlinAudioProcessor>(); });
+    return processors.take();
 }
 
 void checkReadableState (const std::uint8_t* data, std::size_t size)
 {
-    QuorlinAudioProcessor processor;
+    auto newProcessor = takeNewProcessor();
+    auto& processor = *newProcessor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.setStateInformation (data, (int) size);
 
@@ -66,7 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (SettingsDocument::fromBinary (data, (int) size) != nullptr)
         checkReadableState (data, size);
     else
-        getUnchangedProcessor().setStateInformation (data, (int) size);
+    {
+        auto& unchanged = getUnchangedProcessor();
+        unchanged.processor.setStateInformation (data, (int) size);
+
+        if (isCheckingFixedStart() && stateOf (unchanged.processor) != unchanged.saved)
+            std::abort();
+    }
 
     forgetPooledStrings();
     return 0;

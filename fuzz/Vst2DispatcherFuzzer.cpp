@@ -3,11 +3,12 @@
 // range) with the argument kinds the protocol gives it, parameters, chunks,
 // speaker arrangements, blocks of any length and a transport of any values.
 //
-// Each input is one instance's whole life, from creation to effClose. An
-// instance kept for the run could not be put back as new between inputs
+// Each input is one instance's whole life, from a new instance to effClose.
+// An instance kept for the run could not be put back as new between inputs
 // (the fade-in after creation, the transport it has seen, its LFO phases),
-// so an input would depend on those before it; and creating one takes only
-// about an eighth of the time an input needs.
+// so an input would depend on those before it; instances are made ahead in
+// batches instead (NewObjects), which keeps the making out of nearly every
+// input's coverage.
 
 #include "FuzzSupport.h"
 
@@ -17,6 +18,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace
@@ -139,7 +141,9 @@ void callDispatcher (JuceVSTWrapper& wrapper, FuzzedDataProvider& data)
 // are cut to at most shortBlock frames, so that audio still runs after every
 // later change the input makes. A host block longer than the instance's block
 // size (1024 unless the input sets another) is met by setting a smaller one.
-constexpr int framesPerInput = 1024;
+// The budget covers the silent first block and the fade-in of a new
+// instance, and any block size the input may set below it.
+constexpr int framesPerInput = 256;
 constexpr int shortBlock = 16;
 
 void processBlock (AEffect* effect, FuzzedDataProvider& data, int& framesLeft, std::vector<float>& left, std::vector<float>& right)
@@ -180,6 +184,16 @@ void changeTransport (FuzzedDataProvider& data)
     timeInfo.timeSigDenominator = data.ConsumeIntegral<VstInt32>();
     timeInfo.flags = data.ConsumeIntegral<VstInt32>();
 }
+// A new instance for every input, made ahead in batches.
+std::unique_ptr<JuceVSTWrapper> takeNewInstance()
+{
+    static NewObjects<JuceVSTWrapper> instances ([]
+    {
+        return std::make_unique<JuceVSTWrapper> (fuzzHost, std::make_unique<QuorlinAudioProcessor>());
+    });
+
+    return instances.take();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
@@ -192,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
     timeInfo.flags = kVstTempoValid | kVstPpqPosValid;
     timeInfoAvailable = true;
 
-    auto* wrapper = new JuceVSTWrapper (fuzzHost, std::make_unique<QuorlinAudioProcessor>());
+    auto* wrapper = takeNewInstance().release();   // effClose deletes it
     AEffect* effect = wrapper->getAeffect();
 
     std::vector<float> left, right;

@@ -32,6 +32,11 @@ void EditorWindowEmbedding::prepareDisplay()
                                                                 "_NET_WM_STATE_HIDDEN" };
     X11ServerConnection connection;
     connection.internAtoms (namesTheFrameworkOnlyLooksUp, (int) std::size (namesTheFrameworkOnlyLooksUp));
+
+    // The framework connects (and looks the names up) while ours is still
+    // open: a server that resets when its last client leaves forgets every
+    // name the moment ours closes, and the framework would then send None.
+    juce::Desktop::getInstance();
 }
 
 bool EditorWindowEmbedding::windowExists (unsigned long windowId)

@@ -44,6 +44,7 @@ public:
     // framework looks up, when it first connects, without creating them. A
     // server without a window manager lacks them, and the framework would
     // then make requests that fail, raising X errors in the host's process.
+    // The framework connects here, before the names' connection closes.
     static void prepareDisplay();
 
     // True when the window exists on the X server; asks on a connection of

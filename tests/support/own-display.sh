@@ -3,12 +3,21 @@
 # display number (-displayfd), so that any number of these may start at once
 # without racing for a number, and no test can take another's keyboard focus
 # or pointer. It does not reset when its last client leaves (-noreset): a
-# test that connects again while the server resets would fail. The server
-# goes when the command ends; its status is returned.
+# test that connects again while the server resets would fail. With
+# --resetting first it does, as a plain Xvfb does: for tests of what a
+# program meets on such a server. The server goes when the command ends; its
+# status is returned.
 set -u
 
+reset="-noreset"
+if [ "${1:-}" = "--resetting" ]; then
+    reset=""
+    shift
+fi
+
 ready="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" 2>/dev/null &
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp $reset 3>"$ready" 2>/dev/null &
 server=$!
 
 # The server writes its number once it accepts connections.
