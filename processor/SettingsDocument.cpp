@@ -22,9 +22,45 @@ Text textUpToZero (const char* data, size_t size) noexcept
     return { data, zero != nullptr ? zero : data + size };
 }
 
+// Well-formed UTF-8 only: every continuation byte where its lead byte says,
+// no overlong forms, no surrogates, nothing past U+10FFFF. The framework's
+// own check lets a lead byte stand before a byte that continues nothing, and
+// its parser then steps over the end of the text.
 bool isValidUtf8 (Text text) noexcept
 {
-    return juce::CharPointer_UTF8::isValidString (text.begin, (int) (text.end - text.begin));
+    const auto* p = reinterpret_cast<const unsigned char*> (text.begin);
+    const auto* end = reinterpret_cast<const unsigned char*> (text.end);
+
+    while (p != end)
+    {
+        const unsigned char lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf;   // the range of the first continuation byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
+        else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
+        else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
+        else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
+        else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
+        else                                    return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
 }
 
 bool isSpace (char c) noexcept
@@ -42,8 +78,10 @@ bool isNameChar (char c) noexcept
 class StrictReader
 {
 public:
-    StrictReader (Text textToRead, const juce::String& tagName)
-        : text (textToRead), tag (tagName.toRawUTF8()), tagLength (std::strlen (tag)) {}
+    explicit StrictReader (Text textToRead) noexcept : text (textToRead) {}
+
+    // The root's name, once countAttributesOfEmptyRoot has found it.
+    juce::String getTagName() const   { return juce::String::fromUTF8 (tag, (int) tagLength); }
 
     // The attributes of the root's start tag, or -1 unless the start tag is
     // well formed and the element is empty or closed right after it.
@@ -95,12 +133,13 @@ private:
 
             ++p;
             skipSpace();
+            tag = p;
 
-            if (startsWithTag (p))
-            {
-                p += tagLength;
-                return true;
-            }
+            while (p != text.end && isNameChar (*p))
+                ++p;
+
+            tagLength = (size_t) (p - tag);
+            return tagLength > 0;
         }
 
         return false;
@@ -245,21 +284,31 @@ private:
     }
 
     Text text;
-    const char* tag;
-    size_t tagLength;
+    const char* tag = nullptr;
+    size_t tagLength = 0;
     const char* p = nullptr;
 };
 
-// Only the root's start tag is parsed, never any content: no recursion, and
-// nothing the parser can loop on. The strict reader must then have read the
-// same start tag to its end, with as many attributes, for the element to be
-// taken; its references are all ones it understands.
-std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text, const juce::String& textAsString)
+// The strict reader goes first: the parser only ever sees well-formed UTF-8
+// up to the zero byte, whose root start tag the strict reader has read to
+// its end, references and all. The parser then reads only that start tag,
+// never any content (no recursion, nothing to loop on), and must agree on
+// the name and the number of attributes for the element to be taken.
+std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text)
 {
-    auto outer = juce::XmlDocument (textAsString).getDocumentElement (true);
+    if (! isValidUtf8 (text))
+        return {};
 
-    if (outer == nullptr
-         || StrictReader (text, outer->getTagName()).countAttributesOfEmptyRoot() != outer->getNumAttributes())
+    StrictReader reader (text);
+    const int numAttributes = reader.countAttributesOfEmptyRoot();
+
+    if (numAttributes < 0)
+        return {};
+
+    auto outer = juce::XmlDocument (juce::String::fromUTF8 (text.begin, (int) (text.end - text.begin)))
+                     .getDocumentElement (true);
+
+    if (outer == nullptr || outer->getTagName() != reader.getTagName() || outer->getNumAttributes() != numAttributes)
         return {};
 
     return outer;
@@ -283,12 +332,7 @@ std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes)
          || textBytes > (juce::uint32) (sizeInBytes - headerBytes))
         return {};
 
-    const auto text = textUpToZero (bytes + headerBytes, (size_t) textBytes);
-
-    if (! isValidUtf8 (text))
-        return {};
-
-    return readWholeEmptyElement (text, juce::String::fromUTF8 (text.begin, (int) (text.end - text.begin)));
+    return readWholeEmptyElement (textUpToZero (bytes + headerBytes, (size_t) textBytes));
 }
 
 std::unique_ptr<juce::XmlElement> fromFile (const juce::File& file)
@@ -301,9 +345,7 @@ std::unique_ptr<juce::XmlElement> fromFile (const juce::File& file)
     // it the raw bytes.
     const auto content = file.loadFileAsString();
     const char* utf8 = content.toRawUTF8();
-    const auto text = textUpToZero (utf8, std::strlen (utf8));
-
-    return readWholeEmptyElement (text, content);
+    return readWholeEmptyElement (textUpToZero (utf8, std::strlen (utf8)));
 }
 
 } // namespace SettingsDocument

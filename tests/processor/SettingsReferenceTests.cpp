@@ -43,6 +43,25 @@ const std::vector<Unreadable>& unreadableTexts()
         { "digits the parser would read as others", "<Quorlin2_SETTINGS RateL=\"&#1a;\"/>" },
         { "a document type declaring an entity",
           "<!DOCTYPE Quorlin2_SETTINGS [<!ENTITY a \"0.5\">]><Quorlin2_SETTINGS RateL=\"&a;\"/>" },
+        // The parser steps over the ';' it expects after a character
+        // number, a zero byte included, and read on past the end of the text.
+        { "a character number cut short by a zero byte",
+          std::string ("<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&#x41", 44) + std::string ("\0\xed\xed;\"/>", 7) },
+    };
+
+    return texts;
+}
+
+// A host state's text is UTF-8 or nothing: bytes that are not (though the
+// framework's own check may take them) are refused, whatever follows them.
+const std::vector<Unreadable>& notUtf8Texts()
+{
+    static const std::vector<Unreadable> texts = {
+        { "a lead byte before a byte that continues nothing", "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"\xd1\xcf\"/>" },
+        { "a lead byte as the last byte", "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"0.25\"/>\xe2\x82" },
+        { "a surrogate", "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"\xed\xa0\x80\"/>" },
+        { "an overlong form", "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"\xc0\xae\"/>" },
+        { "a character beyond Unicode", "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"\xf4\x90\x80\x80\"/>" },
     };
 
     return texts;
@@ -56,7 +75,10 @@ TEST (ProcessorSettingsReferences, HostStatesThatHungTheRestoreAreRefusedAtOnce)
     setParameter (processor, depthL, 0.3f);
     const auto before = snapshot (processor);
 
-    for (const auto& [what, text] : unreadableTexts())
+    auto texts = unreadableTexts();
+    texts.insert (texts.end(), notUtf8Texts().begin(), notUtf8Texts().end());
+
+    for (const auto& [what, text] : texts)
     {
         const auto blob = framed (text);
         TestSupport::expectFinishesWithin (promptly, what, [&]
