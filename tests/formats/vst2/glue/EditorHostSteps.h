@@ -30,10 +30,13 @@ inline void idleFor (int milliseconds, std::initializer_list<Vst2Instance*> inst
 }
 
 // Idles the instance (or only waits, when it is null) in 10 ms steps until
-// the condition holds; the number of steps it took, -1 after two seconds.
+// the condition holds; the number of steps it took, -1 after five seconds
+// (a loaded machine under the sanitizers can take seconds over what is quick).
 inline int stepsUntil (const std::function<bool()>& condition, Vst2Instance* idled = nullptr)
 {
-    for (int step = 0; step < 200; ++step)
+    constexpr int maxSteps = 500;
+
+    for (int step = 0; step < maxSteps; ++step)
     {
         if (condition())
             return step;
@@ -44,7 +47,7 @@ inline int stepsUntil (const std::function<bool()>& condition, Vst2Instance* idl
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
 
-    return condition() ? 200 : -1;
+    return condition() ? maxSteps : -1;
 }
 
 // Presses the button at `from`, moves to `to` in steps, releases, idling
