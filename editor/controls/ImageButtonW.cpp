@@ -25,7 +25,10 @@ void ImageButtonW::handleMenuResult (int id)
 
 void ImageButtonW::mouseDown (const juce::MouseEvent& e)
 {
-    menuClickHeld = LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime());
+    // The press's own modifiers count too: a busy message thread may handle
+    // it after the button was let go, when nothing is held any more.
+    menuClickHeld = LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime())
+                     || LockMenu::isPopupMenuClick (e.mods);
 
     if (! menuClickHeld)
     {

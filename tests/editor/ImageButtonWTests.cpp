@@ -121,6 +121,38 @@ TEST (ImageButtonW, MenuClicksNeverToggle)
     EXPECT_TRUE (button.getToggleState());
 }
 
+// A busy message thread may handle a right click only after the button was
+// let go, when the modifiers held at that moment show no button at all: the
+// press's own modifiers still make it a menu click, so nothing is pressed.
+TEST (ImageButtonW, AMenuClickHandledAfterItsReleasePressesNothing)
+{
+    QUORLIN_REQUIRE_DISPLAY();
+
+    for (const bool toggle : { true, false })
+    {
+        SCOPED_TRACE (toggle ? "a toggle pressed on mouse down" : "a button clicked on release");
+        ImageButtonW button;
+        setUpToggle (button);
+        button.setClickingTogglesState (toggle);
+        button.setTriggeredOnMouseDown (toggle);
+        button.menuEnabled = false;
+        int clicks = 0;
+        button.onClick = [&clicks] { ++clicks; };
+
+        for (const int mods : { (int) juce::ModifierKeys::rightButtonModifier,
+                                (int) (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier) })
+        {
+            const ScopedKeyModifiers nothingHeldNow (juce::ModifierKeys {});
+            button.mouseDown (mouseEvent (button, { 10, 10 }, 1, juce::ModifierKeys (mods)));
+            static_cast<juce::Component&> (button).mouseUp (mouseEvent (button, { 10, 10 }));
+        }
+
+        pump (50);
+        EXPECT_EQ (clicks, 0);
+        EXPECT_FALSE (button.getToggleState());
+    }
+}
+
 TEST (ImageButtonW, MenuChoiceReachesTheButtonOnlyWhileItExists)
 {
     QUORLIN_REQUIRE_DISPLAY();
