@@ -6,6 +6,7 @@
 #include "formats/aax/base/AAX_CNumberDisplayDelegate.h"
 #include "formats/aax/base/AAX_CPacketHandler.h"
 #include "formats/aax/base/AAX_CParameter.h"
+#include "formats/aax/base/AAX_EntryResult.h"
 #include "formats/aax/base/AAX_TextOfLength.h"
 #include "formats/aax/base/AAX_VController.h"
 #include "formats/aax/base/AAX_VTransport.h"
@@ -210,14 +211,10 @@ JuceAAX_Processor::~JuceAAX_Processor()
 
 IACFUnknown* JuceAAX_Processor::Create()
 {
-    try
+    return callAnsweringOnFailure<IACFUnknown*> (nullptr, []
     {
         return static_cast<AAX_IACFEffectParameters_V2*> (new JuceAAX_Processor());
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    });
 }
 
 int JuceAAX_Processor::parameterIndexOf (AAX_CParamID id) const
@@ -250,13 +247,13 @@ juce::AudioProcessorParameter* JuceAAX_Processor::parameterFor (AAX_CParamID id)
 AAX_Result JuceAAX_Processor::Initialize (IACFUnknown* host)
 {
     const PluginMessageThread::ScopedRole role;
-    return callAnsweringOnFailure (AAXResult::unexpected, [&] { return AAX_CEffectParameters::Initialize (host); });
+    return AAX_CallReturningResult ([&] { return AAX_CEffectParameters::Initialize (host); });
 }
 
 AAX_Result JuceAAX_Processor::Uninitialize()
 {
     const PluginMessageThread::ScopedRole role;
-    return callAnsweringOnFailure (AAXResult::unexpected, [&] { return AAX_CEffectParameters::Uninitialize(); });
+    return AAX_CallReturningResult ([&] { return AAX_CEffectParameters::Uninitialize(); });
 }
 
 AAX_Result JuceAAX_Processor::EffectInit()
@@ -483,7 +480,7 @@ AAX_Result JuceAAX_Processor::GetChunkIDFromIndex (acfSInt32 index, AAX_CTypeID*
 
 AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outSize)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::GetChunkSize (chunkID, outSize);
@@ -502,7 +499,7 @@ AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outS
 
 AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* outChunk)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::GetChunk (chunkID, outChunk);
@@ -527,7 +524,7 @@ AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* o
 
 AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::SetChunk (chunkID, chunk);
@@ -542,7 +539,7 @@ AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInCh
 
 AAX_Result JuceAAX_Processor::CompareActiveChunk (const AAX_SPlugInChunk* chunk, AAX_CBoolean* outIsEqual)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunk == nullptr || outIsEqual == nullptr || chunk->chunkID != stateChunkID)
             return AAX_CEffectParameters::CompareActiveChunk (chunk, outIsEqual);
