@@ -15,6 +15,7 @@
 #include "formats/common/HostText.h"
 #include "formats/common/PluginCreation.h"
 #include "formats/common/PluginMessageThread.h"
+#include "formats/common/ProcessorPiece.h"
 
 #include <algorithm>
 #include <cmath>
@@ -604,34 +605,12 @@ void JuceAAX_Processor::processPiece (const AAX_RenderContext& context, int offs
 {
     const int numChannels = std::max (inputChannels, outputChannels);
 
-    // The host's inputs are copied aside first: it may pass the same buffers
-    // as inputs and outputs.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const float* source = c < inputChannels && context.audioIn != nullptr && context.audioIn[c] != nullptr
-                            ? context.audioIn[c] + offset : nullptr;
-
-        if (source != nullptr)
-            juce::FloatVectorOperations::copy (scratch.getWritePointer (c), source, numSamples);
-        else
-            juce::FloatVectorOperations::clear (scratch.getWritePointer (c), numSamples);
-    }
-
+    ProcessorPiece::copyInputsAside (scratch, context.audioIn, inputChannels, numChannels, offset, numSamples);
     juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), numChannels, numSamples);
+
     playHead->setOffset (offset);
-
-    if (processor->isSuspended())
-        block.clear();
-    else if (bypassed)
-        processor->processBlockBypassed (block, midi);
-    else
-        processor->processBlock (block, midi);
-
-    midi.clear();
-
-    for (int c = 0; c < outputChannels; ++c)
-        if (context.audioOut[c] != nullptr)
-            juce::FloatVectorOperations::copy (context.audioOut[c] + offset, scratch.getReadPointer (c), numSamples);
+    ProcessorPiece::run (*processor, block, midi, bypassed);
+    ProcessorPiece::copyOutputsBack (scratch, context.audioOut, outputChannels, offset, numSamples);
 }
 
 //==============================================================================
