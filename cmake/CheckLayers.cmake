@@ -2,11 +2,13 @@
 # close a circle between folders. Run as a test:
 #   cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 #
-# Layers, from the bottom: engine; processor; editor and formats; plugin;
-# tools. A file may include its own layer and the ones below. Inside formats:
-# formats/common includes no protocol; a protocol never includes another
-# protocol; a protocol's base/ and platform/ never include its glue/; and a
-# base/ includes nothing of the framework.
+# Layers, from the bottom: concurrency; engine; processor; editor and
+# formats; plugin; tools. A file may include its own layer and the ones
+# below. concurrency, which the engine and the protocols' base layers share,
+# includes nothing of the framework. Inside formats: formats/common includes
+# no protocol; a protocol never includes another protocol; a protocol's
+# base/ and platform/ never include its glue/; and a base/ includes nothing
+# of the framework.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -14,13 +16,14 @@ if(NOT SOURCE_DIR)
     message(FATAL_ERROR "pass -DSOURCE_DIR=<repository>")
 endif()
 
-set(layers engine processor editor formats plugin tools)
-set(rank_engine 0)
-set(rank_processor 1)
-set(rank_editor 2)
-set(rank_formats 2)
-set(rank_plugin 3)
-set(rank_tools 4)
+set(layers concurrency engine processor editor formats plugin tools)
+set(rank_concurrency 0)
+set(rank_engine 1)
+set(rank_processor 2)
+set(rank_editor 3)
+set(rank_formats 3)
+set(rank_plugin 4)
+set(rank_tools 5)
 
 set(problems "")
 set(folders "")
@@ -56,9 +59,12 @@ foreach(layer ${layers})
         foreach(line ${lines})
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" included "${line}")
 
-            # Framework headers in a protocol's base layer.
+            # Framework headers in a protocol's base layer, or below the engine.
             if(included MATCHES "^<juce" AND from MATCHES "^formats/[^/]+/base")
                 list(APPEND problems "${file}: a base layer includes the framework: ${included}")
+                continue()
+            elseif(included MATCHES "^<juce" AND from_top STREQUAL "concurrency")
+                list(APPEND problems "${file}: the lowest layer includes the framework: ${included}")
                 continue()
             endif()
 
@@ -158,5 +164,19 @@ if(problems)
     message(FATAL_ERROR "Layering problems:\n  ${report}")
 endif()
 
+# The order checked, from the lowest layer, for whoever reads the test's output.
+set(order "")
+foreach(rank RANGE ${rank_tools})
+    set(same "")
+    foreach(layer ${layers})
+        if(rank_${layer} EQUAL rank)
+            list(APPEND same "${layer}")
+        endif()
+    endforeach()
+    string(REPLACE ";" " and " same "${same}")
+    list(APPEND order "${same}")
+endforeach()
+string(REPLACE ";" ", " order "${order}")
+
 list(LENGTH folders numFolders)
-message(STATUS "Includes run down the layers across ${numFolders} folders.")
+message(STATUS "Includes run down the layers (from the lowest: ${order}) across ${numFolders} folders.")

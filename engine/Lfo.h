@@ -1,8 +1,9 @@
 #pragma once
 
 #include "LinearRamp.h"
-#include "PendingValue.h"
-#include "RelaxedAtomic.h"
+
+#include "concurrency/PendingValue.h"
+#include "concurrency/RelaxedAtomic.h"
 
 #include <array>
 #include <cmath>

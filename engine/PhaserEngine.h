@@ -3,9 +3,10 @@
 #include "AllpassStage.h"
 #include "LinearRamp.h"
 #include "Lfo.h"
-#include "RelaxedAtomic.h"
 #include "SharedRamp.h"
 #include "Side.h"
+
+#include "concurrency/RelaxedAtomic.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "LinearRamp.h"
-#include "PendingValue.h"
+
+#include "concurrency/PendingValue.h"
 
 // A LinearRamp that the audio thread runs and any thread retargets. The
 // ramp's current value, step and countdown belong to the audio thread alone:

@@ -3,7 +3,7 @@
 #include "ParameterTable.h"
 #include "processor/ProductIdentity.h"
 
-#include "engine/RelaxedAtomic.h"
+#include "concurrency/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 #include "ParameterTable.h"
 #include "ParameterTarget.h"
 
-#include "engine/RelaxedAtomic.h"
+#include "concurrency/RelaxedAtomic.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -3,8 +3,8 @@
 #include "EditorState.h"
 #include "ParameterTable.h"
 
+#include "concurrency/RelaxedAtomic.h"
 #include "engine/PhaserEngine.h"
-#include "engine/RelaxedAtomic.h"
 #include "engine/SharedRamp.h"
 
 #include <array>

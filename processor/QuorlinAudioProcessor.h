@@ -6,8 +6,8 @@
 #include "ParameterTarget.h"
 #include "ProductInfo.h"
 
+#include "concurrency/RelaxedAtomic.h"
 #include "engine/PhaserEngine.h"
-#include "engine/RelaxedAtomic.h"
 #include "engine/SharedRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

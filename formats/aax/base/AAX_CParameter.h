@@ -13,7 +13,7 @@
 #include "AAX_IParameter.h"
 #include "AAX_ITaperDelegate.h"
 
-#include "engine/RelaxedAtomic.h"
+#include "concurrency/RelaxedAtomic.h"
 
 #include <map>
 #include <memory>

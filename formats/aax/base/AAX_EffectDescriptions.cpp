@@ -1,18 +1,13 @@
 #include "AAX_EffectDescriptions.h"
 
 #include "formats/aax/platform/AAX_ResultCodes.h"
+#include "processor/ProductIdentity.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
 {
-// Who we are, as the full description will say it too.
-constexpr const char* effectName = "Quorlin 2";
-constexpr const char* effectID = "com.Tarnwick.Quorlin2";
-constexpr const char* manufacturerName = "Tarnwick";
-constexpr acfUInt32 effectCategory = 0x20;
-constexpr acfUInt32 packageVersion = 0x20000;
-
 std::atomic<AAX_EffectDescriptionsProc> installedProc { &AAX_DescribeEffectPlaceholder };
 } // namespace
 
@@ -36,12 +31,19 @@ AAX_Result AAX_DescribeEffectPlaceholder (AAX_ICollection* collection)
     if (effect == nullptr)
         return AAXResult::hostObjectMissing;
 
-    effect->AddName (effectName);
-    effect->AddCategory (effectCategory);
+    effect->AddName (ProductIdentity::productName);
+    effect->AddCategory (AAXEffectIdentity::category);
 
-    collection->AddEffect (effectID, effect);
-    collection->SetManufacturerName (manufacturerName);
-    collection->AddPackageName (effectName);
-    collection->SetPackageVersion (packageVersion);
+    collection->AddEffect (AAXEffectIdentity::effectID().c_str(), effect);
+    collection->SetManufacturerName (ProductIdentity::makerName);
+    collection->AddPackageName (ProductIdentity::productName);
+    collection->SetPackageVersion ((acfUInt32) ProductIdentity::aaxPackageVersion);
     return AAXResult::success;
+}
+
+std::string AAXEffectIdentity::effectID()
+{
+    std::string product = ProductIdentity::productName;
+    product.erase (std::remove (product.begin(), product.end(), ' '), product.end());
+    return std::string ("com.") + ProductIdentity::makerName + "." + product;
 }

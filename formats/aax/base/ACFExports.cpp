@@ -1,8 +1,9 @@
-// The library's seven exports. Each body runs inside a catch-all, so that no
-// exception reaches the host; each is called on the host's main thread.
+// The library's seven exports. Each body runs behind the entry barrier, so
+// that no exception reaches the host; each is called on the host's main thread.
 
 #include "AAX_CHostServicesHolder.h"
 #include "AAX_EffectDescriptions.h"
+#include "AAX_EntryResult.h"
 #include "AAX_VCollection.h"
 #include "CACFUnknown.h"
 
@@ -12,27 +13,11 @@
 
 #define ACF_EXPORT __attribute__ ((visibility ("default")))
 
-namespace
-{
-template <typename Body>
-AAX_Result guarded (Body&& body) noexcept
-{
-    try
-    {
-        return body();
-    }
-    catch (...)
-    {
-        return AAXResult::unexpected;
-    }
-}
-} // namespace
-
 extern "C"
 {
 ACF_EXPORT AAX_Result ACFRegisterPlugin (IACFUnknown* host, IACFPluginDefinition** outDefinition)
 {
-    return guarded ([&]
+    return AAX_CallReturningResult ([&]
     {
         // Nowhere to hand the definition to: nothing is described either.
         if (outDefinition == nullptr)
@@ -57,7 +42,7 @@ ACF_EXPORT AAX_Result ACFRegisterPlugin (IACFUnknown* host, IACFPluginDefinition
 
 ACF_EXPORT AAX_Result ACFRegisterComponent (IACFUnknown*, acfUInt32, IACFUnknown** outComponent)
 {
-    return guarded ([&]
+    return AAX_CallReturningResult ([&]
     {
         if (outComponent != nullptr)
             *outComponent = nullptr;
@@ -68,7 +53,7 @@ ACF_EXPORT AAX_Result ACFRegisterComponent (IACFUnknown*, acfUInt32, IACFUnknown
 
 ACF_EXPORT AAX_Result ACFGetClassFactory (IACFUnknown*, const acfCLSID&, const acfIID&, void** outFactory)
 {
-    return guarded ([&]
+    return AAX_CallReturningResult ([&]
     {
         if (outFactory != nullptr)
             *outFactory = nullptr;
@@ -79,12 +64,12 @@ ACF_EXPORT AAX_Result ACFGetClassFactory (IACFUnknown*, const acfCLSID&, const a
 
 ACF_EXPORT AAX_Result ACFCanUnloadNow()
 {
-    return guarded ([] { return CACFUnknown::GetActiveObjectCount(); });
+    return AAX_CallReturningResult ([] { return CACFUnknown::GetActiveObjectCount(); });
 }
 
 ACF_EXPORT AAX_Result ACFStartup (IACFUnknown* host)
 {
-    return guarded ([&]
+    return AAX_CallReturningResult ([&]
     {
         AAX_CHostServicesHolder::Set (host);
         return AAXResult::success;
@@ -93,7 +78,7 @@ ACF_EXPORT AAX_Result ACFStartup (IACFUnknown* host)
 
 ACF_EXPORT AAX_Result ACFShutdown()
 {
-    return guarded ([]
+    return AAX_CallReturningResult ([]
     {
         AAX_CHostServicesHolder::Set (nullptr);
         return AAXResult::success;
@@ -102,7 +87,7 @@ ACF_EXPORT AAX_Result ACFShutdown()
 
 ACF_EXPORT AAX_Result ACFGetSDKVersion (acfUInt64* outVersion)
 {
-    return guarded ([&]
+    return AAX_CallReturningResult ([&]
     {
         if (outVersion == nullptr)
             return AAXResult::hostObjectMissing;

@@ -3,6 +3,7 @@
 #include "JuceAAX_GUI.h"
 #include "JuceAAX_Processor.h"
 
+#include "formats/aax/base/AAX_EffectDescriptions.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
 #include "formats/common/JuceLibraryReference.h"
 #include "formats/common/PluginCreation.h"
@@ -10,8 +11,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <algorithm>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,9 +18,6 @@ namespace AAXClasses
 {
 namespace
 {
-// The host's category bits for this kind of effect.
-constexpr acfUInt32 effectCategory = 0x20;
-
 // The data port that receives the master bypass packets: 4-byte packets, mode 1.
 constexpr acfUInt32 bypassPacketSize = 4;
 constexpr acfUInt32 bypassPortMode = 1;
@@ -105,14 +101,6 @@ void describeComponent (AAX_IComponentDescriptor& component, const Configuration
     // No side-chain input and no output bus beyond the main one: nothing more to describe.
     component.AddProcessProc (&JuceAAX_Processor::algorithmProcessProc, properties, nullptr, nullptr, nullptr);
 }
-
-// "com.<maker>.<product without blanks>".
-std::string effectIdentifier()
-{
-    std::string product = ProductIdentity::productName;
-    product.erase (std::remove (product.begin(), product.end(), ' '), product.end());
-    return std::string ("com.") + ProductIdentity::makerName + "." + product;
-}
 } // namespace
 
 AAX_Result GetEffectDescriptions (AAX_ICollection* collection)
@@ -127,7 +115,7 @@ AAX_Result GetEffectDescriptions (AAX_ICollection* collection)
 
     effect->AddName (ProductIdentity::productName);
     effect->AddName (ProductIdentity::productName);
-    effect->AddCategory (effectCategory);
+    effect->AddCategory (AAXEffectIdentity::category);
     effect->AddProcPtr (&JuceAAX_GUI::Create, AAXProcKind::effectGUI);
     effect->AddProcPtr (&JuceAAX_Processor::Create, AAXProcKind::effectParameters);
 
@@ -147,7 +135,7 @@ AAX_Result GetEffectDescriptions (AAX_ICollection* collection)
         }
     }
 
-    collection->AddEffect (effectIdentifier().c_str(), effect);
+    collection->AddEffect (AAXEffectIdentity::effectID().c_str(), effect);
     collection->SetManufacturerName (ProductIdentity::makerName);
     collection->AddPackageName (ProductIdentity::productName);
     collection->AddPackageName (ProductIdentity::productName);

@@ -6,6 +6,7 @@
 #include "formats/aax/base/AAX_VViewContainer.h"
 #include "formats/aax/platform/AAX_IACFEffectParameters.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
+#include "formats/common/EntryBarrier.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -112,14 +113,7 @@ JuceAAX_GUI::~JuceAAX_GUI()
 
 IACFUnknown* JuceAAX_GUI::Create()
 {
-    try
-    {
-        return static_cast<AAX_IACFEffectGUI*> (new JuceAAX_GUI());
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    return callAnsweringOnFailure<IACFUnknown*> (nullptr, [] { return static_cast<AAX_IACFEffectGUI*> (new JuceAAX_GUI()); });
 }
 
 AAX_Result JuceAAX_GUI::Uninitialize()
@@ -130,15 +124,13 @@ AAX_Result JuceAAX_GUI::Uninitialize()
 
 AAX_Result JuceAAX_GUI::SetViewContainer (IACFUnknown* viewContainer)
 {
-    try
+    // The base answers success whether it attaches or detaches; a failure
+    // leaves the editor out of the container and answers the same.
+    return callAnsweringOnFailure (AAXResult::success, [&]
     {
         const PluginMessageThread::ScopedRole role;
         return AAX_CEffectGUI::SetViewContainer (viewContainer);
-    }
-    catch (...)
-    {
-        return AAXResult::success;
-    }
+    });
 }
 
 JuceAAX_Processor* JuceAAX_GUI::getProcessorWrapper() const
@@ -193,36 +185,28 @@ void JuceAAX_GUI::deleteEditor()
 
 void JuceAAX_GUI::releaseEditor()
 {
-    try
+    // Nothing may unwind into the host.
+    callIgnoringFailure ([this]
     {
         deleteEditor();
 
         // Whoever stops the private thread is the message thread afterwards:
         // the instance, released next, goes on the host's thread.
         messageThread.reset();
-    }
-    catch (...)
-    {
-        // Nothing may unwind into the host.
-    }
+    });
 }
 
 //==============================================================================
 void JuceAAX_GUI::CreateViewContents()
 {
-    try
-    {
-        makeEditorIfNeeded();
-    }
-    catch (...)
-    {
-        // No editor; the host's calls answer accordingly.
-    }
+    // On failure no editor; the host's calls answer accordingly.
+    callIgnoringFailure ([this] { makeEditorIfNeeded(); });
 }
 
 void JuceAAX_GUI::CreateViewContainer()
 {
-    try
+    // On failure the editor stays out of the host's window.
+    callIgnoringFailure ([this]
     {
         // The host's answers are read before anything is made: a container
         // that names no window of ours to use leaves the editor out of any.
@@ -241,27 +225,18 @@ void JuceAAX_GUI::CreateViewContainer()
 
         if (editorWindow.embed (*editor, window))
             containerLink = std::make_unique<ContainerLink> (*this, *editor);
-    }
-    catch (...)
-    {
-        // The editor stays out of the host's window.
-    }
+    });
 }
 
 void JuceAAX_GUI::DeleteViewContainer()
 {
-    try
-    {
-        deleteEditor();
-    }
-    catch (...)
-    {
-    }
+    callIgnoringFailure ([this] { deleteEditor(); });
 }
 
 AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* outSize)
 {
-    try
+    // On failure there is no editor to measure.
+    return callAnsweringOnFailure (AAXResult::hostObjectMissing, [&]
     {
         const PluginMessageThread::ScopedRole role;
 
@@ -275,11 +250,7 @@ AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* outSize)
         }
 
         return AAXResult::success;
-    }
-    catch (...)
-    {
-        return AAXResult::hostObjectMissing;
-    }
+    });
 }
 
 AAX_Result JuceAAX_GUI::ParameterUpdated (AAX_CParamID)
@@ -289,7 +260,8 @@ AAX_Result JuceAAX_GUI::ParameterUpdated (AAX_CParamID)
 
 AAX_Result JuceAAX_GUI::SetControlHighlightInfo (AAX_CParamID id, AAX_CBoolean highlighted, acfSInt32 colour)
 {
-    try
+    // On failure the editor could not be told, as when there is none.
+    return callAnsweringOnFailure (AAXResult::hostObjectMissing, [&]
     {
         const PluginMessageThread::ScopedRole role;
 
@@ -306,10 +278,6 @@ AAX_Result JuceAAX_GUI::SetControlHighlightInfo (AAX_CParamID id, AAX_CBoolean h
         info.suggestedColour = highlightColourOf (colour);
         editor->setControlHighlight (info);
         return AAXResult::success;
-    }
-    catch (...)
-    {
-        return AAXResult::hostObjectMissing;
-    }
+    });
 }
 } // namespace AAXClasses

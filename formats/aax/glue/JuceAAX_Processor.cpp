@@ -6,6 +6,7 @@
 #include "formats/aax/base/AAX_CNumberDisplayDelegate.h"
 #include "formats/aax/base/AAX_CPacketHandler.h"
 #include "formats/aax/base/AAX_CParameter.h"
+#include "formats/aax/base/AAX_EntryResult.h"
 #include "formats/aax/base/AAX_TextOfLength.h"
 #include "formats/aax/base/AAX_VController.h"
 #include "formats/aax/base/AAX_VTransport.h"
@@ -14,6 +15,7 @@
 #include "formats/common/HostText.h"
 #include "formats/common/PluginCreation.h"
 #include "formats/common/PluginMessageThread.h"
+#include "formats/common/ProcessorPiece.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,14 +212,10 @@ JuceAAX_Processor::~JuceAAX_Processor()
 
 IACFUnknown* JuceAAX_Processor::Create()
 {
-    try
+    return callAnsweringOnFailure<IACFUnknown*> (nullptr, []
     {
         return static_cast<AAX_IACFEffectParameters_V2*> (new JuceAAX_Processor());
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    });
 }
 
 int JuceAAX_Processor::parameterIndexOf (AAX_CParamID id) const
@@ -250,13 +248,13 @@ juce::AudioProcessorParameter* JuceAAX_Processor::parameterFor (AAX_CParamID id)
 AAX_Result JuceAAX_Processor::Initialize (IACFUnknown* host)
 {
     const PluginMessageThread::ScopedRole role;
-    return callAnsweringOnFailure (AAXResult::unexpected, [&] { return AAX_CEffectParameters::Initialize (host); });
+    return AAX_CallReturningResult ([&] { return AAX_CEffectParameters::Initialize (host); });
 }
 
 AAX_Result JuceAAX_Processor::Uninitialize()
 {
     const PluginMessageThread::ScopedRole role;
-    return callAnsweringOnFailure (AAXResult::unexpected, [&] { return AAX_CEffectParameters::Uninitialize(); });
+    return AAX_CallReturningResult ([&] { return AAX_CEffectParameters::Uninitialize(); });
 }
 
 AAX_Result JuceAAX_Processor::EffectInit()
@@ -483,7 +481,7 @@ AAX_Result JuceAAX_Processor::GetChunkIDFromIndex (acfSInt32 index, AAX_CTypeID*
 
 AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outSize)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::GetChunkSize (chunkID, outSize);
@@ -502,7 +500,7 @@ AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outS
 
 AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* outChunk)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::GetChunk (chunkID, outChunk);
@@ -527,7 +525,7 @@ AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* o
 
 AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::SetChunk (chunkID, chunk);
@@ -542,7 +540,7 @@ AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInCh
 
 AAX_Result JuceAAX_Processor::CompareActiveChunk (const AAX_SPlugInChunk* chunk, AAX_CBoolean* outIsEqual)
 {
-    return callAnsweringOnFailure (AAXResult::unexpected, [&]
+    return AAX_CallReturningResult ([&]
     {
         if (chunk == nullptr || outIsEqual == nullptr || chunk->chunkID != stateChunkID)
             return AAX_CEffectParameters::CompareActiveChunk (chunk, outIsEqual);
@@ -607,34 +605,12 @@ void JuceAAX_Processor::processPiece (const AAX_RenderContext& context, int offs
 {
     const int numChannels = std::max (inputChannels, outputChannels);
 
-    // The host's inputs are copied aside first: it may pass the same buffers
-    // as inputs and outputs.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const float* source = c < inputChannels && context.audioIn != nullptr && context.audioIn[c] != nullptr
-                            ? context.audioIn[c] + offset : nullptr;
-
-        if (source != nullptr)
-            juce::FloatVectorOperations::copy (scratch.getWritePointer (c), source, numSamples);
-        else
-            juce::FloatVectorOperations::clear (scratch.getWritePointer (c), numSamples);
-    }
-
+    ProcessorPiece::copyInputsAside (scratch, context.audioIn, inputChannels, numChannels, offset, numSamples);
     juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), numChannels, numSamples);
+
     playHead->setOffset (offset);
-
-    if (processor->isSuspended())
-        block.clear();
-    else if (bypassed)
-        processor->processBlockBypassed (block, midi);
-    else
-        processor->processBlock (block, midi);
-
-    midi.clear();
-
-    for (int c = 0; c < outputChannels; ++c)
-        if (context.audioOut[c] != nullptr)
-            juce::FloatVectorOperations::copy (context.audioOut[c] + offset, scratch.getReadPointer (c), numSamples);
+    ProcessorPiece::run (*processor, block, midi, bypassed);
+    ProcessorPiece::copyOutputsBack (scratch, context.audioOut, outputChannels, offset, numSamples);
 }
 
 //==============================================================================

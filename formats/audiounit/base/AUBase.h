@@ -20,9 +20,9 @@
 #include "AUInputElement.h"
 #include "AUScope.h"
 #include "ComponentBase.h"
-#include "RelaxedRecord.h"
 #include "TThreadSafeList.h"
 
+#include "concurrency/RelaxedRecord.h"
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <atomic>

@@ -8,6 +8,7 @@
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "formats/common/PluginCreation.h"
 #include "formats/common/PreparedBlock.h"
+#include "formats/common/ProcessorPiece.h"
 #include "processor/ProductIdentity.h"
 #include "processor/QuorlinAudioProcessor.h"
 #include "processor/SettingsDocument.h"
@@ -657,15 +658,7 @@ OSStatus JuceAU::Render (AudioUnitRenderActionFlags& ioActionFlags, const AudioT
 
             juce::AudioBuffer<float> block (piece, numOuts, length);
             playHead->setOffset (offset);
-
-            if (processor->isSuspended())
-                block.clear();
-            else if (hostBypassed.load (std::memory_order_relaxed))
-                processor->processBlockBypassed (block, midi);
-            else
-                processor->processBlock (block, midi);
-
-            midi.clear();
+            ProcessorPiece::run (*processor, block, midi, hostBypassed.load (std::memory_order_relaxed));
         });
     }
 

@@ -2,6 +2,7 @@
 
 #include "formats/common/HostText.h"
 #include "formats/common/PreparedBlock.h"
+#include "formats/common/ProcessorPiece.h"
 #include "processor/ProductIdentity.h"
 
 #include <algorithm>
@@ -347,34 +348,12 @@ void JuceVSTWrapper::processSubBlock (float** inputs, float** outputs, int offse
     const int numOuts = juce::jlimit (0, scratch.getNumChannels(), (int) cEffect.numOutputs);
     const int numChannels = std::max (numIns, numOuts);
 
-    // The host's inputs are copied aside first: it may pass the same buffers
-    // as inputs and outputs, in any pairing.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const float* source = c < numIns && inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : nullptr;
-
-        if (source != nullptr)
-            juce::FloatVectorOperations::copy (scratch.getWritePointer (c), source, numSamples);
-        else
-            juce::FloatVectorOperations::clear (scratch.getWritePointer (c), numSamples);
-    }
-
+    ProcessorPiece::copyInputsAside (scratch, inputs, numIns, numChannels, offset, numSamples);
     juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), numChannels, numSamples);
 
     playHead->setOffset (offset);
-
-    if (processor->isSuspended())
-        block.clear();
-    else if (hostBypassed.load (std::memory_order_relaxed))
-        processor->processBlockBypassed (block, midi);
-    else
-        processor->processBlock (block, midi);
-
-    midi.clear();
-
-    for (int c = 0; c < numOuts; ++c)
-        if (outputs[c] != nullptr)
-            juce::FloatVectorOperations::copy (outputs[c] + offset, scratch.getReadPointer (c), numSamples);
+    ProcessorPiece::run (*processor, block, midi, hostBypassed.load (std::memory_order_relaxed));
+    ProcessorPiece::copyOutputsBack (scratch, outputs, numOuts, offset, numSamples);
 }
 
 void JuceVSTWrapper::processDoubleReplacing (double** /*inputs*/, double** outputs, VstInt32 sampleFrames)

@@ -2,7 +2,7 @@
 
 // A small plain record that one thread writes while another reads it, kept as
 // 64-bit words with relaxed atomic loads and stores. A reader sees each word
-// either old or new; the first word (the sample time of a time stamp) is
+// either old or new; the first word (a time stamp's sample time, say) is
 // always whole.
 
 #include <atomic>
