@@ -593,6 +593,15 @@ TEST_F (PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost)
         plugin->clearCalls();
         turnKnobSlowly (*host, *plugin, slowHost, depthKnob, depthParameter);
         clickAt (*host, randomizeButton);
+
+        // A loaded machine may deliver the click later than a quiet spell:
+        // wait for the randomizer's first value, then for quiet.
+        stepsUntil ([&]
+        {
+            const auto sent = plugin->getCalls();
+            return std::any_of (sent.begin(), sent.end(), [] (const HostCallRecord& call)
+                                { return call.opcode == audioMasterAutomate && call.index != depthParameter; });
+        }, plugin.get());
         idleUntilQuiet (*plugin);
 
         const auto calls = plugin->getCalls();
