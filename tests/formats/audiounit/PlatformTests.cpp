@@ -7,6 +7,7 @@
 #include "formats/audiounit/platform/AudioUnitServices.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "formats/audiounit/platform/DarwinServices.h"
+#include "tests/support/CFText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ CFStringRef makeString (const char* text, CFStringEncoding encoding = kCFStringE
     return CFStringCreateWithCString (kCFAllocatorDefault, text, encoding);
 }
 
-std::string textOf (CFStringRef string)
-{
-    char text[128] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 class BareUnit : public AUBase
 {

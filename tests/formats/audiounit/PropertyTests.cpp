@@ -4,6 +4,8 @@
 
 #include "TestUnit.h"
 
+#include "tests/support/CFText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,11 +59,7 @@ AudioStreamBasicDescription monoFloat()
     return format;
 }
 
-std::string cString (CFStringRef string)
-{
-    char text[256] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 OSStatus silentInput (void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*)
 {
@@ -335,7 +333,7 @@ TEST (auProperties, GetHandsOutRetainedObjects)
 
     const auto preset = unit.get<AUPreset> (36);
     EXPECT_EQ (preset.presetNumber, -1);
-    EXPECT_EQ (cString (preset.presetName), "Untitled");
+    EXPECT_EQ (textOf (preset.presetName), "Untitled");
     CFRelease (preset.presetName);
 
     // Class info and factory presets start from none before the unit answers.
@@ -367,7 +365,7 @@ TEST (auProperties, ClumpNamesAndHistoryReachTheUnit)
 
     request.inID = 3;
     EXPECT_EQ (unit.get (35, 0, 0, &request), noErr);
-    EXPECT_EQ (cString (request.outName), "Clump");
+    EXPECT_EQ (textOf (request.outName), "Clump");
     CFRelease (request.outName);
     EXPECT_TRUE (unit.reachedUnitWith ("CopyClumpName 3 20"));
 

@@ -12,6 +12,7 @@
 #include "processor/QuorlinAudioProcessor.h"
 #include "formats/common/PreparedBlock.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/CFText.h"
 #include "tests/support/FinishesWithin.h"
 #include "tests/support/ScriptedPlayHead.h"
 
@@ -94,11 +95,7 @@ bool allFinite (const AudioData& audio)
     return true;
 }
 
-std::string textOf (CFStringRef string)
-{
-    char text[256] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 // Host-side Core Foundation objects, released with the scope.
 using Released = CFHolder<CFTypeRef>;
