@@ -15,7 +15,7 @@ tests=(
     "quorlin_au_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_au_host_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_aax_concurrency_tests tests/formats/aax/glue"
-    "quorlin_vst2_editor_window_tests tests/formats/vst2/glue"
+    "quorlin_vst2_editor_window_tests tests/formats/common"
 )
 
 names=()

@@ -2,9 +2,9 @@
 // library's exported entry and its record, as a Linux VST2 host drives it.
 // Each test runs with an X server of its own.
 
-#include "EditorHostSteps.h"
 #include "PluginLibrary.h"
 
+#include "tests/support/EditorHostSteps.h"
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/ResidentMemory.h"
 
