@@ -79,7 +79,7 @@ TEST_F (AuBase, NewInstance)
     EXPECT_EQ (std::memcmp (&callbacks, &none, sizeof (none)), 0);
 }
 
-TEST (auBaseConstruction, ElementsComeWithThePostConstructor)
+TEST (AuBaseConstruction, ElementsComeWithThePostConstructor)
 {
     const auto handle = TestHost::makeInstance();
 

@@ -128,7 +128,7 @@ public:
 } // namespace
 
 //==============================================================================
-TEST (auProperties, InformationOfEachPropertyAndScope)
+TEST (AuProperties, InformationOfEachPropertyAndScope)
 {
     struct Row
     {
@@ -215,7 +215,7 @@ TEST (auProperties, InformationOfEachPropertyAndScope)
     }
 }
 
-TEST (auProperties, InformationFollowsWhatTheUnitOffers)
+TEST (AuProperties, InformationFollowsWhatTheUnitOffers)
 {
     ListenedUnit unit;
     UInt32 size = 0;
@@ -261,7 +261,7 @@ TEST (auProperties, InformationFollowsWhatTheUnitOffers)
 }
 
 //==============================================================================
-TEST (auProperties, GetAnswersTheUnitsState)
+TEST (AuProperties, GetAnswersTheUnitsState)
 {
     ListenedUnit unit;
     auto& u = *unit.unit;
@@ -307,7 +307,7 @@ TEST (auProperties, GetAnswersTheUnitsState)
     EXPECT_EQ (unit.get (8, 2, 0, nullptr), kAudio_ParamError);
 }
 
-TEST (auProperties, GetHandsOutRetainedObjects)
+TEST (AuProperties, GetHandsOutRetainedObjects)
 {
     auto owner = std::make_unique<ListenedUnit>();
     auto& unit = *owner;
@@ -356,7 +356,7 @@ TEST (auProperties, GetHandsOutRetainedObjects)
     CFRelease (name);
 }
 
-TEST (auProperties, ClumpNamesAndHistoryReachTheUnit)
+TEST (AuProperties, ClumpNamesAndHistoryReachTheUnit)
 {
     ListenedUnit unit;
 
@@ -379,7 +379,7 @@ TEST (auProperties, ClumpNamesAndHistoryReachTheUnit)
     EXPECT_EQ (unit.get (53, 0, 0, history), kAudioUnitErr_InvalidProperty);
 }
 
-TEST (auProperties, LastRenderErrorIsClearedByReadingIt)
+TEST (AuProperties, LastRenderErrorIsClearedByReadingIt)
 {
     ListenedUnit unit;
     HostBuffers buffers (2, 16);
@@ -397,7 +397,7 @@ TEST (auProperties, LastRenderErrorIsClearedByReadingIt)
 }
 
 //==============================================================================
-TEST (auProperties, SetOfEachPropertyAndWhoHearsOfIt)
+TEST (AuProperties, SetOfEachPropertyAndWhoHearsOfIt)
 {
     const auto name = CFStringCreateWithCString (kCFAllocatorDefault, "Name", kCFStringEncodingUTF8);
     const auto stereoFormat = [] { OpenedUnit<> u; return u->GetOutput (0).GetStreamFormat(); }();
@@ -528,7 +528,7 @@ TEST (auProperties, SetOfEachPropertyAndWhoHearsOfIt)
     CFRelease (name);
 }
 
-TEST (auProperties, SetWhileInitialized)
+TEST (AuProperties, SetWhileInitialized)
 {
     ListenedUnit unit;
     ASSERT_EQ (unit.unit->DoInitialize(), noErr);
@@ -550,7 +550,7 @@ TEST (auProperties, SetWhileInitialized)
     EXPECT_TRUE (unit.heard.empty());
 }
 
-TEST (auProperties, HostCallbacksNotifyOnlyWhenTheyChange)
+TEST (AuProperties, HostCallbacksNotifyOnlyWhenTheyChange)
 {
     ListenedUnit unit;
     const HostCallbackInfo callbacks { nullptr, beatAndTempo, nullptr, nullptr, nullptr };
@@ -575,7 +575,7 @@ TEST (auProperties, HostCallbacksNotifyOnlyWhenTheyChange)
     EXPECT_EQ (unit.unit->GetHostCallbackInfo().beatAndTempoProc, nullptr);
 }
 
-TEST (auProperties, RemoveOfEachProperty)
+TEST (AuProperties, RemoveOfEachProperty)
 {
     const auto name = CFStringCreateWithCString (kCFAllocatorDefault, "Name", kCFStringEncodingUTF8);
 
