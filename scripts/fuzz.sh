@@ -28,8 +28,7 @@ for entry in "${targets[@]}"; do
     names+=("${entry%% *}")
 done
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF -DQUORLIN_BENCH=OFF
+cmake --preset fuzz
 cmake --build build-fuzz --target "${names[@]}"
 
 # Undefined behaviour counts as a crash too.

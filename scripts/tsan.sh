@@ -15,7 +15,7 @@ tests=(
     "quorlin_au_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_au_host_concurrency_tests tests/formats/audiounit/glue"
     "quorlin_aax_concurrency_tests tests/formats/aax/glue"
-    "quorlin_vst2_editor_window_tests tests/formats/vst2/glue"
+    "quorlin_vst2_editor_window_tests tests/formats/common"
 )
 
 names=()
@@ -23,8 +23,8 @@ for entry in "${tests[@]}"; do
     names+=("${entry%% *}")
 done
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_TSAN=ON -DQUORLIN_BENCH=OFF
-cmake --build build-tsan --target "${names[@]}"
+cmake --preset tsan
+cmake --build --preset tsan --target "${names[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 

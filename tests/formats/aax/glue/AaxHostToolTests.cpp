@@ -57,7 +57,7 @@ void setDataSize (std::vector<char>& record, std::int32_t size)
 }
 } // namespace
 
-TEST (aaxhostTool, LoadStateRefusesShortOversizedAndGarbageFilesInsteadOfPassingThemOn)
+TEST (AaxHostTool, LoadStateRefusesShortOversizedAndGarbageFilesInsteadOfPassingThemOn)
 {
     TestSupport::ScratchDirectory folder;
     ASSERT_FALSE (folder.path.empty());

@@ -86,7 +86,7 @@ Signal renderWithVst2 (const Signal& input)
 }
 } // namespace
 
-TEST (aaxPluginAudio, OutputEqualsTheVst2EntryAndTheProcessorsOwn)
+TEST (AaxPluginAudio, OutputEqualsTheVst2EntryAndTheProcessorsOwn)
 {
     const Signal input (2, blockSize * 40, 7);
 
@@ -100,7 +100,7 @@ TEST (aaxPluginAudio, OutputEqualsTheVst2EntryAndTheProcessorsOwn)
     EXPECT_EQ (rendered.channels, renderWithVst2 (input).channels);
 }
 
-TEST (aaxPluginAudio, EveryDescribedConfigurationMatchesTheProcessorInItsLayout)
+TEST (AaxPluginAudio, EveryDescribedConfigurationMatchesTheProcessorInItsLayout)
 {
     struct Case { acfSInt32 in, out; };
 
@@ -125,7 +125,7 @@ TEST (aaxPluginAudio, EveryDescribedConfigurationMatchesTheProcessorInItsLayout)
     EXPECT_EQ (AaxInstance::create (plugin(), AAXStemFormat::stereo, AAXStemFormat::mono, sampleRate, error), nullptr);
 }
 
-TEST (aaxPluginAudio, TempoSyncFollowsTheHostsTransport)
+TEST (AaxPluginAudio, TempoSyncFollowsTheHostsTransport)
 {
     const Signal input (2, blockSize * 60, 11);
     auto instance = makeInstance();
@@ -165,7 +165,7 @@ TEST (aaxPluginAudio, TempoSyncFollowsTheHostsTransport)
     EXPECT_NE (render (*faster, input).channels, rendered.channels);
 }
 
-TEST (aaxPluginAudio, MasterBypassPassesTheInputThroughUntilReleased)
+TEST (AaxPluginAudio, MasterBypassPassesTheInputThroughUntilReleased)
 {
     const Signal input (2, blockSize * 8, 2);
     auto instance = makeInstance();
@@ -185,7 +185,7 @@ TEST (aaxPluginAudio, MasterBypassPassesTheInputThroughUntilReleased)
     EXPECT_EQ (packets.back().bytes, (std::vector<unsigned char> (8, 0)));
 }
 
-TEST (aaxPluginAudio, ASecondInitializeNoLongerLeavesTheAudioBypassed)
+TEST (AaxPluginAudio, ASecondInitializeNoLongerLeavesTheAudioBypassed)
 {
     const Signal input (2, blockSize * 8, 3);
     auto instance = makeInstance();
@@ -215,7 +215,7 @@ TEST (aaxPluginAudio, ASecondInitializeNoLongerLeavesTheAudioBypassed)
     }
 }
 
-TEST (aaxPluginAudio, InPlaceBuffersAndLongCallsSoundTheSame)
+TEST (AaxPluginAudio, InPlaceBuffersAndLongCallsSoundTheSame)
 {
     const Signal input (2, blockSize * 8, 4);
     auto reference = makeInstance();
@@ -238,7 +238,7 @@ TEST (aaxPluginAudio, InPlaceBuffersAndLongCallsSoundTheSame)
     EXPECT_TRUE (render (*longCalls, Signal (2, 3000 * 4, 4), 3000).allFinite());
 }
 
-TEST (aaxPluginAudio, SeveralInstancesInOneCallDoNotDisturbEachOther)
+TEST (AaxPluginAudio, SeveralInstancesInOneCallDoNotDisturbEachOther)
 {
     const Signal input (2, blockSize * 10, 9);
 
@@ -272,7 +272,7 @@ TEST (aaxPluginAudio, SeveralInstancesInOneCallDoNotDisturbEachOther)
     EXPECT_EQ (outB.channels, expectedB.channels);
 }
 
-TEST (aaxPluginAudio, ProcessingAllocatesNothing)
+TEST (AaxPluginAudio, ProcessingAllocatesNothing)
 {
     auto instance = makeInstance();
     instance->setParameter ("7", 1.0);   // tempo sync: the transport is read every block
@@ -302,7 +302,7 @@ TEST (aaxPluginAudio, ProcessingAllocatesNothing)
     EXPECT_TRUE (output.allFinite());
 }
 
-TEST (aaxPluginAudio, BadRenderContextsWriteNothingAndNeverCrash)
+TEST (AaxPluginAudio, BadRenderContextsWriteNothingAndNeverCrash)
 {
     auto instance = makeInstance();
     const Signal input (2, blockSize, 6);

@@ -88,7 +88,7 @@ double bigEndianDouble (const std::vector<unsigned char>& bytes)
 } // namespace
 
 //==============================================================================
-TEST (aaxPlugin, TheDescriptionIsCallForCallWhatAHostExpects)
+TEST (AaxPlugin, TheDescriptionIsCallForCallWhatAHostExpects)
 {
     // Every call the plug-in made on a description object, in order (the
     // host's factory and the queries for second versions aside).
@@ -157,7 +157,7 @@ TEST (aaxPlugin, TheDescriptionIsCallForCallWhatAHostExpects)
     }
 }
 
-TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
+TEST (AaxPlugin, TwentyParametersWithTheMasterBypassFirst)
 {
     auto instance = makeInstance();
     auto& effect = instance->effect();
@@ -222,7 +222,7 @@ TEST (aaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (text.str(), "8");
 }
 
-TEST (aaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
+TEST (AaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
 {
     auto instance = makeInstance();
     auto& effect = instance->effect();
@@ -269,7 +269,7 @@ TEST (aaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
     EXPECT_EQ (broken, "");
 }
 
-TEST (aaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
+TEST (AaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
 {
     auto instance = makeInstance();
     auto& effect = instance->effect();
@@ -311,7 +311,7 @@ TEST (aaxPlugin, ParametersNoLongerAnswerTheConstructors128Steps)
     }
 }
 
-TEST (aaxPlugin, ASetTravelsAsARequestAndArrivesAsTheHostsUpdate)
+TEST (AaxPlugin, ASetTravelsAsARequestAndArrivesAsTheHostsUpdate)
 {
     auto instance = makeInstance();
     auto& host = instance->getHost();
@@ -350,7 +350,7 @@ TEST (aaxPlugin, ASetTravelsAsARequestAndArrivesAsTheHostsUpdate)
     EXPECT_FLOAT_EQ ((float) instance->getParameter ("4"), 0.75f);
 }
 
-TEST (aaxPlugin, ChangesMadeInsideThePluginReachTheHost)
+TEST (AaxPlugin, ChangesMadeInsideThePluginReachTheHost)
 {
     auto instance = makeInstance();
     auto& host = instance->getHost();
@@ -382,7 +382,7 @@ TEST (aaxPlugin, ChangesMadeInsideThePluginReachTheHost)
 }
 
 //==============================================================================
-TEST (aaxPlugin, TheControlsChunkHoldsTheNineteenProcessorParameters)
+TEST (AaxPlugin, TheControlsChunkHoldsTheNineteenProcessorParameters)
 {
     auto instance = makeInstance();
     instance->setParameter ("4", 0.75);
@@ -416,7 +416,7 @@ TEST (aaxPlugin, TheControlsChunkHoldsTheNineteenProcessorParameters)
     }
 }
 
-TEST (aaxPlugin, BothChunksCarryTheStateToAnotherInstance)
+TEST (AaxPlugin, BothChunksCarryTheStateToAnotherInstance)
 {
     auto source = makeInstance();
     const double values[] = { 0.4, 0.9, 0.25, 0.75, 0.3, 0.45, 1.0, 0.0, 0.6, 0.1, 0.5, 0.2, 0.8, 0.65, 0.0, 0.0, 0.5, 0.9, 0.0 };
@@ -463,7 +463,7 @@ TEST (aaxPlugin, BothChunksCarryTheStateToAnotherInstance)
     EXPECT_EQ (a.channels, b.channels);
 }
 
-TEST (aaxPlugin, AStateChunkNeedsItsSizeAskedJustBefore)
+TEST (AaxPlugin, AStateChunkNeedsItsSizeAskedJustBefore)
 {
     auto instance = makeInstance();
     std::vector<char> record (4096);
@@ -486,7 +486,7 @@ TEST (aaxPlugin, AStateChunkNeedsItsSizeAskedJustBefore)
 }
 
 //==============================================================================
-TEST (aaxPlugin, TwoHundredLifecyclesLeaveNothingAlive)
+TEST (AaxPlugin, TwoHundredLifecyclesLeaveNothingAlive)
 {
     const Signal input (2, blockSize);
 
@@ -502,7 +502,7 @@ TEST (aaxPlugin, TwoHundredLifecyclesLeaveNothingAlive)
     }
 }
 
-TEST (aaxPlugin, ALongRunNoLongerGrowsTheHostsCallLogWithoutBound)
+TEST (AaxPlugin, ALongRunNoLongerGrowsTheHostsCallLogWithoutBound)
 {
     auto instance = makeInstance();
     auto& host = instance->getHost();
@@ -534,7 +534,7 @@ TEST (aaxPlugin, ALongRunNoLongerGrowsTheHostsCallLogWithoutBound)
     EXPECT_NE (render (*instance, input).channels, input.channels);
 }
 
-TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
+TEST (AaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
 {
     EXPECT_EQ (library().canUnloadNow(), 0);
 
@@ -561,7 +561,7 @@ TEST (aaxPlugin, CanUnloadOnlyWhenEveryObjectIsReleased)
     EXPECT_EQ (library().canUnloadNow(), 0);
 }
 
-TEST (aaxPlugin, AReleaseOfAnUncountedObjectNoLongerWrapsItsCountBelowZero)
+TEST (AaxPlugin, AReleaseOfAnUncountedObjectNoLongerWrapsItsCountBelowZero)
 {
     ASSERT_EQ (library().canUnloadNow(), 0);
 
@@ -581,7 +581,7 @@ TEST (aaxPlugin, AReleaseOfAnUncountedObjectNoLongerWrapsItsCountBelowZero)
 }
 
 //==============================================================================
-TEST (aaxPlugin, BadRequestsAnswerTheLibrarysCodesAndChangeNothing)
+TEST (AaxPlugin, BadRequestsAnswerTheLibrarysCodesAndChangeNothing)
 {
     auto instance = makeInstance();
     auto& effect = instance->effect();
@@ -638,7 +638,7 @@ TEST (aaxPlugin, BadRequestsAnswerTheLibrarysCodesAndChangeNothing)
     EXPECT_EQ (instance->getChunk (stateChunk), stateBefore);
 }
 
-TEST (aaxPlugin, ChunksThatAreCutOrGarbageChangeNothing)
+TEST (AaxPlugin, ChunksThatAreCutOrGarbageChangeNothing)
 {
     auto source = makeInstance();
     source->setParameter ("4", 0.9);
@@ -680,7 +680,7 @@ TEST (aaxPlugin, ChunksThatAreCutOrGarbageChangeNothing)
 
 // A 'juce' chunk whose settings element the framework's parser used to loop
 // on forever, because a '&' in a value ran past the closing quote.
-TEST (aaxPlugin, AStateChunkThatHungTheRestoreIsRefusedAtOnce)
+TEST (AaxPlugin, AStateChunkThatHungTheRestoreIsRefusedAtOnce)
 {
     const std::string text = "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>";
     std::vector<char> blob { 'V', 'C', '2', '!' };

@@ -196,7 +196,7 @@ private:
 };
 } // namespace
 
-TEST (aaxConcurrency, ProcessingUpdatesCoefficientsAndChunksOnTheirOwnThreads)
+TEST (AaxConcurrency, ProcessingUpdatesCoefficientsAndChunksOnTheirOwnThreads)
 {
     RunningInstance instance;
     instance.start();
@@ -214,7 +214,7 @@ TEST (aaxConcurrency, ProcessingUpdatesCoefficientsAndChunksOnTheirOwnThreads)
     EXPECT_GE (exchanges, 40);
 }
 
-TEST (aaxConcurrency, TheEditorAttachedAndDetachedWhileTheHostRunsTheInstance)
+TEST (AaxConcurrency, TheEditorAttachedAndDetachedWhileTheHostRunsTheInstance)
 {
     const char* display = std::getenv ("DISPLAY");
 
@@ -291,7 +291,7 @@ TEST (aaxConcurrency, TheEditorAttachedAndDetachedWhileTheHostRunsTheInstance)
     EXPECT_FALSE (PluginMessageThread::isRunning());
 }
 
-TEST (aaxConcurrency, AnEditorResizedWhileTheHostSwapsContainersTellsTheContainerItsSize)
+TEST (AaxConcurrency, AnEditorResizedWhileTheHostSwapsContainersTellsTheContainerItsSize)
 {
     const char* display = std::getenv ("DISPLAY");
 

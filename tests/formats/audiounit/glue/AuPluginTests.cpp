@@ -12,6 +12,7 @@
 #include "processor/QuorlinAudioProcessor.h"
 #include "formats/common/PreparedBlock.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/CFText.h"
 #include "tests/support/FinishesWithin.h"
 #include "tests/support/ScriptedPlayHead.h"
 
@@ -94,11 +95,7 @@ bool allFinite (const AudioData& audio)
     return true;
 }
 
-std::string textOf (CFStringRef string)
-{
-    char text[256] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 // Host-side Core Foundation objects, released with the scope.
 using Released = CFHolder<CFTypeRef>;
@@ -283,11 +280,11 @@ CFMutableDictionaryRef mutableCopy (CFPropertyListRef dictionary)
     return CFDictionaryCreateMutableCopy (kCFAllocatorDefault, 0, static_cast<CFDictionaryRef> (dictionary));
 }
 
-class auPluginEntries : public ::testing::TestWithParam<AuEntry> {};
+class AuPluginEntries : public ::testing::TestWithParam<AuEntry> {};
 } // namespace
 
 //==============================================================================
-TEST (auPlugin, AudioIsBitIdenticalThroughEveryEntryAndToTheProcessor)
+TEST (AuPlugin, AudioIsBitIdenticalThroughEveryEntryAndToTheProcessor)
 {
     const auto input = makeInput (1.0);
 
@@ -306,7 +303,7 @@ TEST (auPlugin, AudioIsBitIdenticalThroughEveryEntryAndToTheProcessor)
     }
 }
 
-TEST (auPlugin, FactoryLookupAnswersExactlyTheAudioUnitSelectors)
+TEST (AuPlugin, FactoryLookupAnswersExactlyTheAudioUnitSelectors)
 {
     auto unit = openUnit (AuEntry::factory);
     const std::set<int> listed { 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 15, 16, 17, 18 };
@@ -318,7 +315,7 @@ TEST (auPlugin, FactoryLookupAnswersExactlyTheAudioUnitSelectors)
     EXPECT_EQ (unit->lookUp ((SInt16) 0x8001), nullptr);
 }
 
-TEST (auPlugin, ComponentEntryAnswersItsProbes)
+TEST (AuPlugin, ComponentEntryAnswersItsProbes)
 {
     auto unit = openUnit (AuEntry::component);
     ASSERT_NE (unit->getStorage(), nullptr);
@@ -343,7 +340,7 @@ TEST (auPlugin, ComponentEntryAnswersItsProbes)
     EXPECT_EQ (unit->close(), noErr);
 }
 
-TEST_P (auPluginEntries, MethodEntriesCheckTheirArguments)
+TEST_P (AuPluginEntries, MethodEntriesCheckTheirArguments)
 {
     auto unit = openUnit (GetParam());
 
@@ -391,7 +388,7 @@ TEST_P (auPluginEntries, MethodEntriesCheckTheirArguments)
                kAudioUnitErr_Initialized);
 }
 
-TEST_P (auPluginEntries, DescribesAStereoEffectWithoutAView)
+TEST_P (AuPluginEntries, DescribesAStereoEffectWithoutAView)
 {
     auto unit = openUnit (GetParam());
 
@@ -446,7 +443,7 @@ TEST_P (auPluginEntries, DescribesAStereoEffectWithoutAView)
                kAudioUnitErr_InvalidProperty);
 }
 
-TEST_P (auPluginEntries, ChannelConfigurationsAndSampleRates)
+TEST_P (AuPluginEntries, ChannelConfigurationsAndSampleRates)
 {
     struct Case { UInt32 ins, outs; OSStatus initialised; };
     const Case cases[] = { { 1, 1, noErr }, { 1, 2, noErr }, { 2, 2, noErr }, { 2, 1, kAudioUnitErr_FormatNotSupported } };
@@ -489,7 +486,7 @@ TEST_P (auPluginEntries, ChannelConfigurationsAndSampleRates)
     EXPECT_EQ (inputRate, rate);
 }
 
-TEST_P (auPluginEntries, ParametersByIdWithNamesAndTexts)
+TEST_P (AuPluginEntries, ParametersByIdWithNamesAndTexts)
 {
     auto unit = openUnit (GetParam());
 
@@ -580,7 +577,7 @@ TEST_P (auPluginEntries, ParametersByIdWithNamesAndTexts)
                kAudioUnitErr_InvalidParameter);
 }
 
-TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
+TEST_P (AuPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
 {
     auto unit = openUnit (GetParam());
 
@@ -616,7 +613,7 @@ TEST_P (auPluginEntries, ChangesMadeInsideThePluginReachTheHostsListeners)
     EXPECT_EQ (ends, numParameters);
 }
 
-TEST_P (auPluginEntries, ClassInfoCarriesTheStateToAnotherInstance)
+TEST_P (AuPluginEntries, ClassInfoCarriesTheStateToAnotherInstance)
 {
     const std::vector<std::pair<int, float>> values { { 0, 0.4f }, { 1, 0.9f }, { 3, 0.75f }, { 4, 0.3f }, { 6, 1.0f },
                                                       { 9, 0.1f }, { 13, 0.65f }, { 17, 0.9f } };
@@ -668,7 +665,7 @@ TEST_P (auPluginEntries, ClassInfoCarriesTheStateToAnotherInstance)
     }
 }
 
-TEST_P (auPluginEntries, PluginStateRestoresPageLimiterAndPresetName)
+TEST_P (AuPluginEntries, PluginStateRestoresPageLimiterAndPresetName)
 {
     // A state as the processor writes it after the editor changed what only
     // the state carries.
@@ -704,7 +701,7 @@ TEST_P (auPluginEntries, PluginStateRestoresPageLimiterAndPresetName)
     EXPECT_EQ (reader.getParameters()[12]->getValue(), 0.85f);
 }
 
-TEST_P (auPluginEntries, ClassInfoOfAnotherComponentOrVersionIsRefused)
+TEST_P (AuPluginEntries, ClassInfoOfAnotherComponentOrVersionIsRefused)
 {
     auto unit = openUnit (GetParam());
     const Released saved (saveClassInfo (*unit));
@@ -729,7 +726,7 @@ TEST_P (auPluginEntries, ClassInfoOfAnotherComponentOrVersionIsRefused)
     EXPECT_EQ (stranger->restoreClassInfo (saved.get()), kAudioUnitErr_InvalidPropertyValue);
 }
 
-TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
+TEST_P (AuPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
 {
     // A unit with settings and a preset name of its own...
     auto unit = openUnit (GetParam());
@@ -805,7 +802,7 @@ TEST_P (auPluginEntries, UntrustedClassInfoChangesNothingUnlessWhollyValid)
     EXPECT_EQ (parametersOf (*unit), parametersOf (*donor));
 }
 
-TEST (auPlugin, MidiAndMusicDeviceSelectorsAreRoutedAndAnswered)
+TEST (AuPlugin, MidiAndMusicDeviceSelectorsAreRoutedAndAnswered)
 {
     auto unit = openUnit (AuEntry::component);
     const auto slot = [] (auto value) { return makeComponentSlot (value); };
@@ -886,7 +883,7 @@ TEST (auPlugin, MidiAndMusicDeviceSelectorsAreRoutedAndAnswered)
                                          &midiEvent, &size), kAudioUnitErr_InvalidProperty);
 }
 
-TEST_P (auPluginEntries, BypassPassesTheInputThrough)
+TEST_P (AuPluginEntries, BypassPassesTheInputThrough)
 {
     auto unit = openUnit (GetParam());
     ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
@@ -911,7 +908,7 @@ TEST_P (auPluginEntries, BypassPassesTheInputThrough)
     EXPECT_NE (render (*unit, input).channels, input.channels);
 }
 
-TEST_P (auPluginEntries, SurvivesTwoHundredOpenCloseCycles)
+TEST_P (AuPluginEntries, SurvivesTwoHundredOpenCloseCycles)
 {
     const auto input = makeInput ((double) blockSize / sampleRate);
 
@@ -926,7 +923,7 @@ TEST_P (auPluginEntries, SurvivesTwoHundredOpenCloseCycles)
     }
 }
 
-TEST (auPlugin, TwoInstancesInterleavedDoNotDisturbEachOther)
+TEST (AuPlugin, TwoInstancesInterleavedDoNotDisturbEachOther)
 {
     const auto input = makeInput (0.15);
 
@@ -963,7 +960,7 @@ TEST (auPlugin, TwoInstancesInterleavedDoNotDisturbEachOther)
     EXPECT_NE (outA.channels, outB.channels);
 }
 
-TEST_P (auPluginEntries, RenderingAllocatesNothing)
+TEST_P (AuPluginEntries, RenderingAllocatesNothing)
 {
     auto unit = openUnit (GetParam());
     unit->transport.playing = true;
@@ -1015,7 +1012,7 @@ UInt32 maximumFramesOf (AuInstance& unit)
     return frames;
 }
 
-TEST_P (auPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsAllocated)
+TEST_P (AuPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsAllocated)
 {
     struct Case { UInt32 frames; OSStatus status; };
     const Case cases[] = { { 0x1FFFFFFC, kAudioUnitErr_InvalidPropertyValue },   // 2 x 4 GiB of stereo buffers
@@ -1063,7 +1060,7 @@ struct SilentInput
     }
 };
 
-TEST_P (auPluginEntries, TheInputsSilenceFlagReachesTheHostOnlyWhenTheOutputIsSilent)
+TEST_P (AuPluginEntries, TheInputsSilenceFlagReachesTheHostOnlyWhenTheOutputIsSilent)
 {
     auto unit = openUnit (GetParam());
     setParameters (*unit, { { 4, 0.9f }, { 12, 0.9f } });   // feedback on both sides: a long tail
@@ -1117,7 +1114,7 @@ TEST_P (auPluginEntries, TheInputsSilenceFlagReachesTheHostOnlyWhenTheOutputIsSi
     EXPECT_EQ (silentUnflagged, 0);
 }
 
-TEST_P (auPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
+TEST_P (AuPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
 {
     // The default 1156 frames of stereo take 2 x 4624 = 9248 bytes; the
     // renders are of 512 frames.
@@ -1170,7 +1167,7 @@ TEST_P (auPluginEntries, EveryExternalBufferTheUnitAcceptsRenders)
     }
 }
 
-TEST_P (auPluginEntries, AStateFromALaterVersionRestoresWhateverItsParameterBlob)
+TEST_P (AuPluginEntries, AStateFromALaterVersionRestoresWhateverItsParameterBlob)
 {
     // The parameters travel in the processor's state: the base's "data" blob
     // is set aside unread, so none it may hold refuses the state.
@@ -1234,7 +1231,7 @@ TEST_P (auPluginEntries, AStateFromALaterVersionRestoresWhateverItsParameterBlob
     }
 }
 
-TEST_P (auPluginEntries, ReadingAnObjectIntoATooSmallBufferIsRefusedAndLeaksNothing)
+TEST_P (AuPluginEntries, ReadingAnObjectIntoATooSmallBufferIsRefusedAndLeaksNothing)
 {
     auto unit = openUnit (GetParam());
     ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
@@ -1285,7 +1282,7 @@ TEST_P (auPluginEntries, ReadingAnObjectIntoATooSmallBufferIsRefusedAndLeaksNoth
 
 // A state blob whose settings element the framework's parser used to loop
 // on forever, because a '&' in a value ran past the closing quote.
-TEST_P (auPluginEntries, AStateThatHungTheRestoreIsRefusedAtOnce)
+TEST_P (AuPluginEntries, AStateThatHungTheRestoreIsRefusedAtOnce)
 {
     const std::string text = "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>";
     std::vector<UInt8> blob { 'V', 'C', '2', '!' };
@@ -1311,7 +1308,7 @@ TEST_P (auPluginEntries, AStateThatHungTheRestoreIsRefusedAtOnce)
 
 // A slice longer than any block the processor is prepared for goes through
 // it in pieces, without allocating, exactly as the VST2 entry cuts a long call.
-TEST_P (auPluginEntries, ASliceLongerThanAnyPreparedBlockIsRenderedInPieces)
+TEST_P (AuPluginEntries, ASliceLongerThanAnyPreparedBlockIsRenderedInPieces)
 {
     const auto scenario = scenarios()[1];   // synchronised rates while playing: the pieces' positions matter
     const auto input = makeInput (3.0);
@@ -1354,5 +1351,5 @@ TEST_P (auPluginEntries, ASliceLongerThanAnyPreparedBlockIsRenderedInPieces)
     EXPECT_EQ (output.channels, expected.channels);
 }
 
-INSTANTIATE_TEST_SUITE_P (bothEntries, auPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
+INSTANTIATE_TEST_SUITE_P (BothEntries, AuPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });

@@ -52,7 +52,7 @@ OSStatus input (void*, AudioUnitRenderActionFlags*, const AudioTimeStamp* stamp,
 }
 } // namespace
 
-TEST (auConcurrency, RenderAutomationAndClassInfoOnTheirOwnThreads)
+TEST (AuConcurrency, RenderAutomationAndClassInfoOnTheirOwnThreads)
 {
     static int handle = 0;
     auto* record = AudioComponentFactory<JuceAU>::Factory (nullptr);

@@ -122,11 +122,11 @@ OSStatus readLastRenderError (AuInstance& unit)
     return error;
 }
 
-class auHostThreads : public ::testing::TestWithParam<AuEntry> {};
+class AuHostThreads : public ::testing::TestWithParam<AuEntry> {};
 } // namespace
 
 //==============================================================================
-TEST_P (auHostThreads, AListenerIsNeverCalledAfterItsRemoveReturns)
+TEST_P (AuHostThreads, AListenerIsNeverCalledAfterItsRemoveReturns)
 {
     auto unit = openUnit (GetParam());
     ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
@@ -201,7 +201,7 @@ TEST_P (auHostThreads, AListenerIsNeverCalledAfterItsRemoveReturns)
     EXPECT_EQ (late, 0) << "of " << calls << " calls in " << contexts.size() << " rounds";
 }
 
-TEST_P (auHostThreads, ARenderBesideInitialisationSeesTheUnitWhole)
+TEST_P (AuHostThreads, ARenderBesideInitialisationSeesTheUnitWhole)
 {
     for (int round = 0; round < 20; ++round)
     {
@@ -225,7 +225,7 @@ TEST_P (auHostThreads, ARenderBesideInitialisationSeesTheUnitWhole)
     }
 }
 
-TEST_P (auHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
+TEST_P (AuHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
 {
     auto unit = openUnit (GetParam());
     CFPropertyListRef saved = nullptr;
@@ -276,5 +276,5 @@ TEST_P (auHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
     EXPECT_GE (changes, restores.load() * numParameters + toggles.load());
 }
 
-INSTANTIATE_TEST_SUITE_P (bothEntries, auHostThreads, ::testing::Values (AuEntry::factory, AuEntry::component),
+INSTANTIATE_TEST_SUITE_P (BothEntries, AuHostThreads, ::testing::Values (AuEntry::factory, AuEntry::component),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });

@@ -29,7 +29,7 @@ struct DispatchRow
     VstIntPtr result;           // what the host gets back
 };
 
-class vst2Dispatcher : public ::testing::Test
+class Vst2Dispatcher : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ protected:
     char window[8] = {};
 };
 
-TEST_F (vst2Dispatcher, EachOpcodeReachesItsOperationWithDecodedArguments)
+TEST_F (Vst2Dispatcher, EachOpcodeReachesItsOperationWithDecodedArguments)
 {
     const auto in = reinterpret_cast<VstIntPtr> (&inputArrangement);
     const auto inSlot = reinterpret_cast<VstIntPtr> (&inputSlot);
@@ -146,7 +146,7 @@ TEST_F (vst2Dispatcher, EachOpcodeReachesItsOperationWithDecodedArguments)
         check (effect, row, [&] (VstIntPtr answer) { effect.answer = answer; });
 }
 
-TEST_F (vst2Dispatcher, OutdatedAndOutOfRangeOpcodesReachNothingAndAnswerZero)
+TEST_F (Vst2Dispatcher, OutdatedAndOutOfRangeOpcodesReachNothingAndAnswerZero)
 {
     const VstInt32 opcodes[] = { effGetVu, effEditDraw, effEditMouse, effEditKey, effEditTop, effEditSleep,
                                  effGetNumProgramCategories, effCopyProgram, effConnectInput, effConnectOutput,
@@ -162,7 +162,7 @@ TEST_F (vst2Dispatcher, OutdatedAndOutOfRangeOpcodesReachNothingAndAnswerZero)
                    [&] (VstIntPtr answer) { effect.answer = answer; });
 }
 
-TEST_F (vst2Dispatcher, EditorOpcodesGoToTheEditorObjectWhenThereIsOne)
+TEST_F (Vst2Dispatcher, EditorOpcodesGoToTheEditorObjectWhenThereIsOne)
 {
     const VstIntPtr keyA = highBit + 0x41;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -205,7 +205,7 @@ TEST_F (vst2Dispatcher, EditorOpcodesGoToTheEditorObjectWhenThereIsOne)
     EXPECT_EQ (rectSlot, reinterpret_cast<ERect*> (window));
 }
 
-TEST_F (vst2Dispatcher, DefaultOperationsAnswerEveryOpcodeSafelyWithNullPointers)
+TEST_F (Vst2Dispatcher, DefaultOperationsAnswerEveryOpcodeSafelyWithNullPointers)
 {
     PlainEffect effect;
     AEffect* record = effect.getAeffect();
@@ -231,7 +231,7 @@ TEST_F (vst2Dispatcher, DefaultOperationsAnswerEveryOpcodeSafelyWithNullPointers
     EXPECT_EQ (record->dispatcher (record, effGetVstVersion, 0, 0, nullptr, 0.0f), 2400);
 }
 
-TEST_F (vst2Dispatcher, DefaultTextAndArrangementAnswersWriteOnlyWhatTheyMay)
+TEST_F (Vst2Dispatcher, DefaultTextAndArrangementAnswersWriteOnlyWhatTheyMay)
 {
     PlainEffect effect;
     AEffect* record = effect.getAeffect();

@@ -110,7 +110,7 @@ const std::vector<HostCallRow>& hostCallRows()
     return rows;
 }
 
-TEST (vst2HostCalls, EachOperationSendsItsOpcodeAndConvertsTheAnswer)
+TEST (Vst2HostCalls, EachOperationSendsItsOpcodeAndConvertsTheAnswer)
 {
     for (const auto& row : hostCallRows())
     {
@@ -134,7 +134,7 @@ TEST (vst2HostCalls, EachOperationSendsItsOpcodeAndConvertsTheAnswer)
     }
 }
 
-TEST (vst2HostCalls, WithoutAHostCallbackEveryOperationGivesItsNeutralAnswer)
+TEST (Vst2HostCalls, WithoutAHostCallbackEveryOperationGivesItsNeutralAnswer)
 {
     for (const auto& row : hostCallRows())
     {
@@ -144,7 +144,7 @@ TEST (vst2HostCalls, WithoutAHostCallbackEveryOperationGivesItsNeutralAnswer)
     }
 }
 
-TEST (vst2HostCalls, EveryHostOpcodeButTheRetiredOnesHasASender)
+TEST (Vst2HostCalls, EveryHostOpcodeButTheRetiredOnesHasASender)
 {
     std::set<VstInt32> sent;
 
@@ -162,7 +162,7 @@ TEST (vst2HostCalls, EveryHostOpcodeButTheRetiredOnesHasASender)
         EXPECT_NE (sent.count (opcode), retired.count (opcode)) << "host opcode " << opcode;
 }
 
-TEST (vst2HostCalls, SampleRateAndBlockSizeChangeOnlyOnAUsableAnswer)
+TEST (Vst2HostCalls, SampleRateAndBlockSizeChangeOnlyOnAUsableAnswer)
 {
     struct Row { VstIntPtr answer; float sampleRate; VstInt32 blockSize; };
 
@@ -197,7 +197,7 @@ TEST (vst2HostCalls, SampleRateAndBlockSizeChangeOnlyOnAUsableAnswer)
     EXPECT_EQ (unhosted.updateBlockSize(), 1024);
 }
 
-TEST (vst2HostCalls, AutomationSetsTheParameterBeforeTellingTheHost)
+TEST (Vst2HostCalls, AutomationSetsTheParameterBeforeTellingTheHost)
 {
     for (bool withHost : { true, false })
     {
@@ -253,7 +253,7 @@ public:
     std::vector<std::string> questions;
 };
 
-TEST (vst2HostCalls, ResumeAsksForEventsOnlyWhenThePlugInTakesMidi)
+TEST (Vst2HostCalls, ResumeAsksForEventsOnlyWhenThePlugInTakesMidi)
 {
     struct Row { const char* name; bool synth; VstInt32 midiAnswer; bool asked; bool wantsEvents; };
 

@@ -85,7 +85,7 @@ const std::vector<TextRow>& textRows()
     return rows;
 }
 
-TEST (vst2NumberText, TextsFollowTheEightCharacterFormat)
+TEST (Vst2NumberText, TextsFollowTheEightCharacterFormat)
 {
     PlainEffect effect;
 
@@ -98,7 +98,7 @@ TEST (vst2NumberText, TextsFollowTheEightCharacterFormat)
     }
 }
 
-TEST (vst2NumberText, ShorterBudgetsCutTheTextAndWriteNothingBeyondIt)
+TEST (Vst2NumberText, ShorterBudgetsCutTheTextAndWriteNothingBeyondIt)
 {
     PlainEffect effect;
 
@@ -133,13 +133,13 @@ std::string eightBytesAfter (const TextRow& row, VstInt32 maxLen)
 
 // A budget of 0 used to leave the buffer untouched, so a caller reading it
 // back as a text ran on into whatever followed.
-TEST (vst2NumberText, ZeroBudgetNoLongerLeavesTheBufferUnterminated)
+TEST (Vst2NumberText, ZeroBudgetNoLongerLeavesTheBufferUnterminated)
 {
     for (const auto& row : textRows())
         EXPECT_EQ (eightBytesAfter (row, 0), std::string ("\0#######", 8)) << row.name;
 }
 
-TEST (vst2NumberText, NegativeBudgetOrNoBufferWritesNothing)
+TEST (Vst2NumberText, NegativeBudgetOrNoBufferWritesNothing)
 {
     PlainEffect effect;
 
@@ -154,7 +154,7 @@ TEST (vst2NumberText, NegativeBudgetOrNoBufferWritesNothing)
     }
 }
 
-TEST (vst2NumberText, RateTextsFollowTheSampleRate)
+TEST (Vst2NumberText, RateTextsFollowTheSampleRate)
 {
     PlainEffect effect;
     char text[16];
@@ -174,7 +174,7 @@ TEST (vst2NumberText, RateTextsFollowTheSampleRate)
 }
 
 // The helpers built on float2string reach it through the virtual table.
-TEST (vst2NumberText, DerivedFloatFormatIsUsedByTheOtherTexts)
+TEST (Vst2NumberText, DerivedFloatFormatIsUsedByTheOtherTexts)
 {
     class Custom : public PlainEffect
     {

@@ -10,7 +10,7 @@
 
 namespace
 {
-TEST (vst2Record, FreshRecordHoldsMagicDefaultsAndCallbacksWithEveryOtherByteZero)
+TEST (Vst2Record, FreshRecordHoldsMagicDefaultsAndCallbacksWithEveryOtherByteZero)
 {
     PlainEffect effect;
     AEffect* record = effect.getAeffect();
@@ -49,7 +49,7 @@ TEST (vst2Record, FreshRecordHoldsMagicDefaultsAndCallbacksWithEveryOtherByteZer
     EXPECT_EQ (effect.getPlugCategory(), kPlugCategUnknown);
 }
 
-TEST (vst2Record, FlagSettersChangeOnlyTheirOwnBit)
+TEST (Vst2Record, FlagSettersChangeOnlyTheirOwnBit)
 {
     struct Row { const char* name; std::function<void (AudioEffectX&, bool)> set; VstInt32 bit; };
 
@@ -100,7 +100,7 @@ TEST (vst2Record, FlagSettersChangeOnlyTheirOwnBit)
     EXPECT_EQ (effect.getAeffect()->flags, 0);
 }
 
-TEST (vst2Record, ValueSettersStoreIntoTheRecordWithoutTellingTheHost)
+TEST (Vst2Record, ValueSettersStoreIntoTheRecordWithoutTellingTheHost)
 {
     PlainEffect effect;
     FakeHost host;
@@ -132,7 +132,7 @@ TEST (vst2Record, ValueSettersStoreIntoTheRecordWithoutTellingTheHost)
     EXPECT_EQ (effect.getBlockSize(), 256);
 }
 
-TEST (vst2Record, CallbacksForwardToTheInstanceUnchanged)
+TEST (Vst2Record, CallbacksForwardToTheInstanceUnchanged)
 {
     CallLog log;
     RecordingEffect effect (log);
@@ -156,7 +156,7 @@ TEST (vst2Record, CallbacksForwardToTheInstanceUnchanged)
                                                         "processDoubleReplacing(doubles,doubles,-1)", "getProgram()" }));
 }
 
-TEST (vst2Record, CallbacksGiveNeutralAnswersForARecordWithoutAnInstance)
+TEST (Vst2Record, CallbacksGiveNeutralAnswersForARecordWithoutAnInstance)
 {
     PlainEffect effect;
     AEffect orphan = *effect.getAeffect();
@@ -189,7 +189,7 @@ public:
     }
 };
 
-TEST (vst2Record, CloseThroughTheRecordClosesThenDeletesInstanceAndEditor)
+TEST (Vst2Record, CloseThroughTheRecordClosesThenDeletesInstanceAndEditor)
 {
     for (bool ownDispatcherAnswers : { false, true })
     {
@@ -204,7 +204,7 @@ TEST (vst2Record, CloseThroughTheRecordClosesThenDeletesInstanceAndEditor)
     }
 }
 
-TEST (vst2Record, InstancesKeepTheirOwnRecords)
+TEST (Vst2Record, InstancesKeepTheirOwnRecords)
 {
     CallLog firstLog, secondLog;
     auto* first = new RecordingEffect (firstLog, 3, 1);

@@ -52,7 +52,7 @@ void expectSameSpeakerWithNameCut (const VstSpeakerProperties& copy, const VstSp
     EXPECT_EQ (std::memcmp (copy.future, source.future, sizeof (copy.future)), 0);
 }
 
-TEST (vst2Speakers, AllocationSizesTheRecordByItsChannelsAndZeroesIt)
+TEST (Vst2Speakers, AllocationSizesTheRecordByItsChannelsAndZeroesIt)
 {
     PlainEffect effect;
     VstSpeakerArrangement* arrangement = nullptr;
@@ -88,7 +88,7 @@ TEST (vst2Speakers, AllocationSizesTheRecordByItsChannelsAndZeroesIt)
     EXPECT_TRUE (effect.deallocateArrangement (&arrangement));
 }
 
-TEST (vst2Speakers, ToolsRefuseWhatTheyCannotUse)
+TEST (Vst2Speakers, ToolsRefuseWhatTheyCannotUse)
 {
     PlainEffect effect;
     VstSpeakerArrangement* arrangement = nullptr;
@@ -116,7 +116,7 @@ TEST (vst2Speakers, ToolsRefuseWhatTheyCannotUse)
     EXPECT_TRUE (effect.deallocateArrangement (&arrangement));
 }
 
-TEST (vst2Speakers, CopySpeakerCutsTheNameTo63Characters)
+TEST (Vst2Speakers, CopySpeakerCutsTheNameTo63Characters)
 {
     PlainEffect effect;
 
@@ -140,7 +140,7 @@ TEST (vst2Speakers, CopySpeakerCutsTheNameTo63Characters)
     }
 }
 
-TEST (vst2Speakers, MatchingATwoChannelArrangementBuildsA232ByteCopy)
+TEST (Vst2Speakers, MatchingATwoChannelArrangementBuildsA232ByteCopy)
 {
     PlainEffect effect;
     VstSpeakerArrangement* source = nullptr;
@@ -204,7 +204,7 @@ public:
     size_t refuseAtStep = 100;
 };
 
-TEST (vst2Speakers, MatchRunsItsStepsThroughOverridesAndStopsAtTheFirstRefusal)
+TEST (Vst2Speakers, MatchRunsItsStepsThroughOverridesAndStopsAtTheFirstRefusal)
 {
     StepNotingEffect effect;
     VstSpeakerArrangement* source = nullptr;

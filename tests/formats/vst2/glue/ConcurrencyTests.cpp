@@ -50,7 +50,7 @@ VstIntPtr host (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 }
 } // namespace
 
-TEST (vst2Concurrency, ProcessingAutomationAndChunksOnTheirOwnThreads)
+TEST (Vst2Concurrency, ProcessingAutomationAndChunksOnTheirOwnThreads)
 {
     auto* wrapper = new JuceVSTWrapper (host, createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST));
     AEffect* effect = wrapper->getAeffect();
@@ -129,7 +129,7 @@ TEST (vst2Concurrency, ProcessingAutomationAndChunksOnTheirOwnThreads)
     EXPECT_EQ (nonFinite.load(), 0);
 }
 
-TEST (vst2Concurrency, EditorOpenWhileTheHostProcessesAndAutomates)
+TEST (Vst2Concurrency, EditorOpenWhileTheHostProcessesAndAutomates)
 {
     const char* display = std::getenv ("DISPLAY");
 
@@ -231,7 +231,7 @@ TEST (vst2Concurrency, EditorOpenWhileTheHostProcessesAndAutomates)
 // size) on its message thread while the audio thread processes long calls:
 // the wrapper read its channel counts and copied into its scratch before
 // taking the lock under which those change.
-TEST (vst2Concurrency, SpeakerAndBlockSizeChangesWhileProcessing)
+TEST (Vst2Concurrency, SpeakerAndBlockSizeChangesWhileProcessing)
 {
     auto* wrapper = new JuceVSTWrapper (host, createPluginFilterOfType (juce::AudioProcessor::wrapperType_VST));
     AEffect* effect = wrapper->getAeffect();

@@ -2,9 +2,9 @@
 // library's exported entry and its record, as a Linux VST2 host drives it.
 // Each test runs with an X server of its own.
 
-#include "EditorHostSteps.h"
 #include "PluginLibrary.h"
 
+#include "tests/support/EditorHostSteps.h"
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/ResidentMemory.h"
 
@@ -130,10 +130,10 @@ const Question questions[] {
     { "Overwrite", { saveButton, nameWindowSaveButton }, { nameWindowSaveButton } },
 };
 
-class PluginEditor : public HostWindowTest
+class Vst2PluginEditor : public HostWindowTest
 {
 protected:
-    PluginEditor() : HostWindowTest (editorWidth, editorHeight) {}
+    Vst2PluginEditor() : HostWindowTest (editorWidth, editorHeight) {}
 
     // Opens the editor in the host's window and lets it paint.
     void open (Vst2Instance& plugin)
@@ -144,7 +144,7 @@ protected:
 };
 } // namespace
 
-TEST_F (PluginEditor, Opens700By340ChildAndClosesIt)
+TEST_F (Vst2PluginEditor, Opens700By340ChildAndClosesIt)
 {
     auto plugin = createPluginInstance();
     EXPECT_EQ (plugin->getEffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
@@ -178,7 +178,7 @@ TEST_F (PluginEditor, Opens700By340ChildAndClosesIt)
     EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
 }
 
-TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
+TEST_F (Vst2PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
 {
     auto plugin = createPluginInstance();
     const int viewableBefore = HostWindow::countViewableWindows();
@@ -202,7 +202,7 @@ TEST_F (PluginEditor, FiftyOpeningsLeaveNoWindowColormapOrMemoryBehind)
     EXPECT_EQ (HostWindow::countViewableWindows(), viewableBefore);
 }
 
-TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesBack)
+TEST_F (Vst2PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesBack)
 {
     auto plugin = createPluginInstance();
     open (*plugin);
@@ -223,7 +223,7 @@ TEST_F (PluginEditor, HostAutomationShowsOnTheKnobWithinAFewIdlesAndNothingGoesB
     plugin->closeEditor();
 }
 
-TEST_F (PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
+TEST_F (Vst2PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
 {
     auto plugin = createPluginInstance();
     ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
@@ -236,7 +236,7 @@ TEST_F (PluginEditor, FollowsAutomationInAHostThatNeverCallsIdle)
     plugin->closeEditor();
 }
 
-TEST_F (PluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
+TEST_F (Vst2PluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
 {
     auto plugin = createPluginInstance();
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
@@ -257,7 +257,7 @@ TEST_F (PluginEditor, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
     plugin->closeEditor();
 }
 
-TEST_F (PluginEditor, ClosingTheInstanceWithItsEditorOpen)
+TEST_F (Vst2PluginEditor, ClosingTheInstanceWithItsEditorOpen)
 {
     auto plugin = createPluginInstance();
     open (*plugin);
@@ -266,7 +266,7 @@ TEST_F (PluginEditor, ClosingTheInstanceWithItsEditorOpen)
     EXPECT_TRUE (host->getChildren().empty());
 }
 
-TEST_F (PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
+TEST_F (Vst2PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
 {
     std::string error;
     auto secondHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
@@ -293,7 +293,7 @@ TEST_F (PluginEditor, TwoInstancesWithTwoEditorsAtOnce)
     EXPECT_TRUE (secondHost->getChildren().empty());
 }
 
-TEST_F (PluginEditor, BadEditorCallsAreAnsweredAndHarmless)
+TEST_F (Vst2PluginEditor, BadEditorCallsAreAnsweredAndHarmless)
 {
     auto plugin = createPluginInstance();
     makeBadEditorCalls (*plugin, *host);
@@ -307,7 +307,7 @@ TEST_F (PluginEditor, BadEditorCallsAreAnsweredAndHarmless)
 // Delete and Overwrite ask first. The box must not hold the host: its idle
 // calls and effEditClose return at once while the box is up, and closing the
 // editor takes the box down unanswered.
-TEST_F (PluginEditor, AConfirmationBoxLeavesTheHostsCallsFreeAndGoesWithTheEditor)
+TEST_F (Vst2PluginEditor, AConfirmationBoxLeavesTheHostsCallsFreeAndGoesWithTheEditor)
 {
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
 
@@ -356,7 +356,7 @@ TEST_F (PluginEditor, AConfirmationBoxLeavesTheHostsCallsFreeAndGoesWithTheEdito
 
 // The box's answer comes from the user's keys: Escape changes nothing,
 // Return does what was asked.
-TEST_F (PluginEditor, AConfirmationBoxActsOnlyOnTheUsersYes)
+TEST_F (Vst2PluginEditor, AConfirmationBoxActsOnlyOnTheUsersYes)
 {
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
     ::unsetenv ("XDG_DATA_HOME");   // the trash under the test's own HOME
@@ -405,7 +405,7 @@ TEST_F (PluginEditor, AConfirmationBoxActsOnlyOnTheUsersYes)
 // happens at all. Played through the X server, so that the framework's own
 // focus and drag handling take part: the first press on a button gives it the
 // keyboard focus, and a hand moves a pixel or two while it holds a button.
-TEST_F (PluginEditor, AMenuClickOnAHeaderButtonPressesNothing)
+TEST_F (Vst2PluginEditor, AMenuClickOnAHeaderButtonPressesNothing)
 {
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
     writeDefaultPreset ("<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"0.75\"/>");
@@ -574,7 +574,7 @@ float lastAutomation (const std::vector<HostCallRecord>& calls, int parameter)
 // Randomize's values reach the host through the slider's change notices. A
 // refresh tick that ran before the notices put the old values back into the
 // sliders, and the notices then sent the old values: the click was lost.
-TEST_F (PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost)
+TEST_F (Vst2PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost)
 {
     auto plugin = createPluginInstance();
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
@@ -644,7 +644,7 @@ TEST_F (PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost)
 
 // A value typed into a knob's field reaches the slider through the same
 // late notice, with the same race; a burst of keys makes it likelier.
-TEST_F (PluginEditor, EveryTypedValueReachesTheHostAndStaysWithKeyBurstsAndASlowHost)
+TEST_F (Vst2PluginEditor, EveryTypedValueReachesTheHostAndStaysWithKeyBurstsAndASlowHost)
 {
     auto plugin = createPluginInstance();
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";

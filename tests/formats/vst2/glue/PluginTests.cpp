@@ -72,7 +72,7 @@ bool allFinite (const StereoSignal& s)
 
 } // namespace
 
-TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
+TEST (Vst2Plugin, RecordDescribesAStereoEffectWithChunks)
 {
     auto plugin = createPluginInstance();
     const AEffect* effect = plugin->getEffect();
@@ -92,7 +92,7 @@ TEST (vst2Plugin, RecordDescribesAStereoEffectWithChunks)
     EXPECT_NE (effect->processReplacing, nullptr);
 }
 
-TEST (vst2Plugin, AnswersIdentityOpcodes)
+TEST (Vst2Plugin, AnswersIdentityOpcodes)
 {
     auto plugin = createPluginInstance();
 
@@ -114,7 +114,7 @@ TEST (vst2Plugin, AnswersIdentityOpcodes)
         EXPECT_EQ (plugin->dispatch (effCanDo, 0, 0, const_cast<char*> (c.what)), c.answer) << c.what;
 }
 
-TEST (vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)
+TEST (Vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)
 {
     auto plugin = createPluginInstance();
 
@@ -154,7 +154,7 @@ TEST (vst2Plugin, ParameterNamesAndTextsFitTheirBuffers)
     }
 }
 
-TEST (vst2Plugin, ParametersRoundTripAndTextsConvertBack)
+TEST (Vst2Plugin, ParametersRoundTripAndTextsConvertBack)
 {
     auto plugin = createPluginInstance();
 
@@ -174,7 +174,7 @@ TEST (vst2Plugin, ParametersRoundTripAndTextsConvertBack)
 
 // The host's text-to-value of a synced Rate: the note typed is the one that
 // plays (it gave 4 BARS for every text); a text naming no note changes nothing.
-TEST (vst2Plugin, ANoteTypedIntoASyncedRateSelectsThatNote)
+TEST (Vst2Plugin, ANoteTypedIntoASyncedRateSelectsThatNote)
 {
     auto plugin = createPluginInstance();
     plugin->setParameter (7, 1.0f);
@@ -195,7 +195,7 @@ TEST (vst2Plugin, ANoteTypedIntoASyncedRateSelectsThatNote)
     EXPECT_EQ (plugin->getText (effGetParamDisplay, 0), "3 BARS");
 }
 
-TEST (vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
+TEST (Vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 {
     auto plugin = createPluginInstance();
 
@@ -220,7 +220,7 @@ TEST (vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
     EXPECT_EQ (calls.front().opcode, audioMasterBeginEdit);
 }
 
-TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
+TEST (Vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
 {
     auto source = createPluginInstance();
     const float values[] = { 0.4f, 0.9f, 0.25f, 0.75f, 0.3f, 0.45f, 1.0f, 0.0f, 0.6f, 0.1f,
@@ -254,7 +254,7 @@ TEST (vst2Plugin, ChunkCarriesTheStateToAnotherInstance)
     EXPECT_EQ (a.right, b.right);
 }
 
-TEST (vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
+TEST (Vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
 {
     auto plugin = createPluginInstance();
     plugin->start (sampleRate, blockSize);
@@ -284,7 +284,7 @@ TEST (vst2Plugin, AudioEqualsTheProcessorsOwnOutput)
     EXPECT_EQ (rendered.right, expected.right);
 }
 
-TEST (vst2Plugin, InPlaceBuffersAndBypassBehave)
+TEST (Vst2Plugin, InPlaceBuffersAndBypassBehave)
 {
     auto plugin = createPluginInstance();
     plugin->start (sampleRate, blockSize);
@@ -314,7 +314,7 @@ TEST (vst2Plugin, InPlaceBuffersAndBypassBehave)
     EXPECT_EQ (bypassed.right, input.right);
 }
 
-TEST (vst2Plugin, MonoLayoutsAreAccepted)
+TEST (Vst2Plugin, MonoLayoutsAreAccepted)
 {
     struct Case { int ins, outs; bool accepted; };
     const Case cases[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false }, { 0, 2, false }, { 6, 6, false } };
@@ -362,7 +362,7 @@ TEST (vst2Plugin, MonoLayoutsAreAccepted)
     }
 }
 
-TEST (vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
+TEST (Vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
 {
     const StereoSignal input (blockSize * 12, 9);
 
@@ -399,7 +399,7 @@ TEST (vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
     EXPECT_EQ (outB.right, expectedB.right);
 }
 
-TEST (vst2Plugin, SurvivesManyOpenCloseCycles)
+TEST (Vst2Plugin, SurvivesManyOpenCloseCycles)
 {
     const StereoSignal input (blockSize);
 
@@ -414,7 +414,7 @@ TEST (vst2Plugin, SurvivesManyOpenCloseCycles)
     }
 }
 
-TEST (vst2Plugin, ProcessingAllocatesNothing)
+TEST (Vst2Plugin, ProcessingAllocatesNothing)
 {
     auto plugin = createPluginInstance();
     plugin->transport.playing = true;
@@ -440,14 +440,14 @@ TEST (vst2Plugin, ProcessingAllocatesNothing)
     EXPECT_TRUE (allFinite (out));
 }
 
-TEST (vst2Plugin, HostEntryRefusesAHostWithoutAVersion)
+TEST (Vst2Plugin, HostEntryRefusesAHostWithoutAVersion)
 {
     std::string error;
     EXPECT_EQ (Vst2Instance::create (getPluginLibrary(), error, 0), nullptr);
     EXPECT_EQ (getPluginLibrary().getEntry() (nullptr), nullptr);
 }
 
-TEST (vst2Plugin, BadHostInputIsHarmless)
+TEST (Vst2Plugin, BadHostInputIsHarmless)
 {
     auto plugin = createPluginInstance();
 
@@ -540,7 +540,7 @@ std::vector<char> chunkThatHung()
 }
 } // namespace
 
-TEST (vst2Plugin, AChunkThatHungTheHostIsRefusedAtOnce)
+TEST (Vst2Plugin, AChunkThatHungTheHostIsRefusedAtOnce)
 {
     auto plugin = createPluginInstance();
     plugin->setParameter (1, 0.3f);
@@ -550,7 +550,7 @@ TEST (vst2Plugin, AChunkThatHungTheHostIsRefusedAtOnce)
     EXPECT_EQ (plugin->getChunk(), before);
 }
 
-TEST (vst2Plugin, ADefaultPresetThatHungEveryNewInstanceIsIgnored)
+TEST (Vst2Plugin, ADefaultPresetThatHungEveryNewInstanceIsIgnored)
 {
     TestSupport::ScratchDirectory scratch;
     const TestSupport::ScopedHome home (scratch.path);
@@ -569,7 +569,7 @@ TEST (vst2Plugin, ADefaultPresetThatHungEveryNewInstanceIsIgnored)
 
 // effSetBlockSize (2^31 - 1) then effMainsChanged (1) asked for 16 GB twice
 // over: the kernel killed the host, or out of memory unwound into it.
-TEST (vst2Plugin, AHugeAnnouncedBlockSizeReservesNoMemoryOutOfProportion)
+TEST (Vst2Plugin, AHugeAnnouncedBlockSizeReservesNoMemoryOutOfProportion)
 {
     constexpr std::size_t megabyte = 1 << 20;
 
@@ -602,7 +602,7 @@ TEST (vst2Plugin, AHugeAnnouncedBlockSizeReservesNoMemoryOutOfProportion)
 
 // A host that announces no block size (or 0) and then sends ordinary blocks:
 // the processor grew its work buffers on the audio thread.
-TEST (vst2Plugin, ABlockSizeOfNothingLeavesTheAudioThreadAllocationFree)
+TEST (Vst2Plugin, ABlockSizeOfNothingLeavesTheAudioThreadAllocationFree)
 {
     for (VstIntPtr announced : { (VstIntPtr) 0, (VstIntPtr) -5, (VstIntPtr) 1 })
     {
@@ -626,7 +626,7 @@ TEST (vst2Plugin, ABlockSizeOfNothingLeavesTheAudioThreadAllocationFree)
 }
 
 // Bit flips in a chunk's numbers once left getParameter at up to 8.37.
-TEST (vst2Plugin, ParametersFromAnyChunkStayWithinZeroToOne)
+TEST (Vst2Plugin, ParametersFromAnyChunkStayWithinZeroToOne)
 {
     auto plugin = createPluginInstance();
     for (int i = 0; i < 19; ++i)

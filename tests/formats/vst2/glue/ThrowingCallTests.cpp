@@ -75,7 +75,7 @@ AEffect* throwingEntry (audioMasterCallback audioMaster)
 }
 } // namespace
 
-TEST (vst2WrapperThrowing, NothingAProcessorThrowsReachesTheHost)
+TEST (Vst2WrapperThrowing, NothingAProcessorThrowsReachesTheHost)
 {
     std::string error;
     auto instance = Vst2Instance::create (throwingEntry, "throwing processor", error);

@@ -66,7 +66,7 @@ struct InputCallback
     }
 };
 
-class auRender : public ::testing::Test
+class AuRender : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -104,7 +104,7 @@ protected:
 } // namespace
 
 //==============================================================================
-TEST_F (auRender, IntoTheHostsBuffers)
+TEST_F (AuRender, IntoTheHostsBuffers)
 {
     HostBuffers host (2, 512, 16);
     host.buffer (1).mDataByteSize = 4000;   // larger than needed: shrunk to exactly 512 frames
@@ -123,7 +123,7 @@ TEST_F (auRender, IntoTheHostsBuffers)
     EXPECT_EQ (unit->GetCurrentRenderTime().mSampleTime, 0.0);
 }
 
-TEST_F (auRender, NullHostPointersAreServedFromTheUnitsMemory)
+TEST_F (AuRender, NullHostPointersAreServedFromTheUnitsMemory)
 {
     HostBuffers host (2, 256);
     host.buffer (0).mData = nullptr;
@@ -146,7 +146,7 @@ TEST_F (auRender, NullHostPointersAreServedFromTheUnitsMemory)
     EXPECT_EQ (mixed.buffer (1).mData, memory + 4624);
 }
 
-TEST_F (auRender, ChecksBeforeRendering)
+TEST_F (AuRender, ChecksBeforeRendering)
 {
     struct Row
     {
@@ -190,7 +190,7 @@ TEST_F (auRender, ChecksBeforeRendering)
     }
 }
 
-TEST_F (auRender, InterleavedOutputTakesOneBuffer)
+TEST_F (AuRender, InterleavedOutputTakesOneBuffer)
 {
     unit->DoCleanup();
     auto format = unit->GetOutput (0).GetStreamFormat();
@@ -208,7 +208,7 @@ TEST_F (auRender, InterleavedOutputTakesOneBuffer)
     EXPECT_EQ (one.buffer (0).mDataByteSize, 256u);
 }
 
-TEST_F (auRender, BeforeInitializationAndPastTheLastOutput)
+TEST_F (AuRender, BeforeInitializationAndPastTheLastOutput)
 {
     HostBuffers host (2, 64);
     EXPECT_EQ (render (0, 64, host.list(), 1), kAudioUnitErr_InvalidElement);
@@ -226,7 +226,7 @@ TEST_F (auRender, BeforeInitializationAndPastTheLastOutput)
     EXPECT_EQ (lastRenderError(), kAudioUnitErr_Uninitialized);
 }
 
-TEST_F (auRender, TooManyFramesIsLoggedAtMostOncePerSecond)
+TEST_F (AuRender, TooManyFramesIsLoggedAtMostOncePerSecond)
 {
     HostBuffers host (2, 64);
     TestHost::logLines().clear();
@@ -250,7 +250,7 @@ TEST_F (auRender, TooManyFramesIsLoggedAtMostOncePerSecond)
     EXPECT_EQ (TestHost::logLines().front(), "kAudioUnitErr_TooManyFramesToProcess : inFramesToProcess=1157, mMaxFramesPerSlice=1156");
 }
 
-TEST_F (auRender, ARepeatedSampleTimeRendersOnce)
+TEST_F (AuRender, ARepeatedSampleTimeRendersOnce)
 {
     HostBuffers host (2, 128);
     ASSERT_EQ (render (1024, 128, host.list()), noErr);
@@ -277,7 +277,7 @@ TEST_F (auRender, ARepeatedSampleTimeRendersOnce)
 }
 
 //==============================================================================
-TEST_F (auRender, InputFromARenderCallback)
+TEST_F (AuRender, InputFromARenderCallback)
 {
     InputCallback input;
     const AURenderCallbackStruct callback { InputCallback::render, &input };
@@ -309,7 +309,7 @@ TEST_F (auRender, InputFromARenderCallback)
     EXPECT_EQ (unit->GetInput (0).PullInput (pullFlags, timeStampAt (0), 0, 16), kAudioUnitErr_NoConnection);
 }
 
-TEST_F (auRender, InputFromAnUpstreamUnit)
+TEST_F (AuRender, InputFromAnUpstreamUnit)
 {
     OpenedUnit<> source;
     ASSERT_EQ (source->DoInitialize(), noErr);
@@ -353,7 +353,7 @@ TEST_F (auRender, InputFromAnUpstreamUnit)
     EXPECT_EQ (statusOf ([&] { return unit->SetConnection ({ source.handle, 0, 4 }); }), kAudioUnitErr_InvalidElement);
 }
 
-TEST_F (auRender, AnInputWithNoSourceHasNoConnection)
+TEST_F (AuRender, AnInputWithNoSourceHasNoConnection)
 {
     OSStatus pulled = noErr;
     unit->renderHook = [&] (AudioUnitRenderActionFlags& f, const AudioTimeStamp& stamp, UInt32 frames)
@@ -368,7 +368,7 @@ TEST_F (auRender, AnInputWithNoSourceHasNoConnection)
 }
 
 //==============================================================================
-TEST_F (auRender, NotificationsBeforeAndAfter)
+TEST_F (AuRender, NotificationsBeforeAndAfter)
 {
     ASSERT_EQ (unit->AddRenderNotification (recordNotification, &notifications), noErr);
     HostBuffers host (2, 64);
@@ -391,7 +391,7 @@ TEST_F (auRender, NotificationsBeforeAndAfter)
     EXPECT_TRUE (notifications.empty());
 }
 
-TEST_F (auRender, WithoutNotificationsAReturnedErrorIsNotKept)
+TEST_F (AuRender, WithoutNotificationsAReturnedErrorIsNotKept)
 {
     HostBuffers host (2, 64);
     unit->renderResult = -12345;
@@ -399,7 +399,7 @@ TEST_F (auRender, WithoutNotificationsAReturnedErrorIsNotKept)
     EXPECT_EQ (lastRenderError(), noErr);
 }
 
-TEST_F (auRender, NothingThrownEscapes)
+TEST_F (AuRender, NothingThrownEscapes)
 {
     HostBuffers host (2, 64);
 
@@ -421,7 +421,7 @@ TEST_F (auRender, NothingThrownEscapes)
     }
 }
 
-TEST_F (auRender, TheParameterEventListIsEmptiedByEveryRender)
+TEST_F (AuRender, TheParameterEventListIsEmptiedByEveryRender)
 {
     // A unit that schedules reserves room for events when it is initialised.
     unit->canSchedule = true;
@@ -448,7 +448,7 @@ TEST_F (auRender, TheParameterEventListIsEmptiedByEveryRender)
 }
 
 //==============================================================================
-TEST_F (auRender, FlushToZeroOnlyInsideTheCall)
+TEST_F (AuRender, FlushToZeroOnlyInsideTheCall)
 {
 #if defined(__x86_64__) || defined(__i386__)
     const UInt32 before = Platform::readFloatingPointControlWord();
@@ -481,7 +481,7 @@ TEST_F (auRender, FlushToZeroOnlyInsideTheCall)
 #endif
 }
 
-TEST_F (auRender, NoAllocationOnTheRenderPath)
+TEST_F (AuRender, NoAllocationOnTheRenderPath)
 {
     InputCallback input;
     ASSERT_EQ (unit->SetInputCallback (kAudioUnitProperty_SetRenderCallback, 0, InputCallback::render, &input), noErr);
@@ -506,7 +506,7 @@ TEST_F (auRender, NoAllocationOnTheRenderPath)
 }
 
 //==============================================================================
-TEST (auRenderBuses, TwoOutputsRenderIntoTheirOwnMemoryThenCopy)
+TEST (AuRenderBuses, TwoOutputsRenderIntoTheirOwnMemoryThenCopy)
 {
     OpenedUnit<> unit (ComponentBase::kComponentMgrInstance, 0u, 2u);
     ASSERT_EQ (unit->DoInitialize(), noErr);
@@ -537,7 +537,7 @@ TEST (auRenderBuses, TwoOutputsRenderIntoTheirOwnMemoryThenCopy)
     EXPECT_EQ (small.samples[1][64], -5.0f);
 }
 
-TEST (auRenderBuses, AnOutputThatDoesNotAllocateNeedsTheHostsBuffers)
+TEST (AuRenderBuses, AnOutputThatDoesNotAllocateNeedsTheHostsBuffers)
 {
     OpenedUnit<> unit;
     UInt32 no = 0;
@@ -556,7 +556,7 @@ TEST (auRenderBuses, AnOutputThatDoesNotAllocateNeedsTheHostsBuffers)
     EXPECT_EQ (given.samples[0][1], TestUnit::patternValue (0, 1));
 }
 
-TEST (auRenderBuses, NoOutputsAndNoChannels)
+TEST (AuRenderBuses, NoOutputsAndNoChannels)
 {
     // Without outputs the list is the host's business: nothing is counted, sizes become 0.
     OpenedUnit<> noOutputs (ComponentBase::kComponentMgrInstance, 1u, 0u);

@@ -44,7 +44,7 @@ struct alignas (16) LentBlock
 } // namespace
 
 //==============================================================================
-TEST (auBufferList, DefaultFormatAtDefaultMaximumFrames)
+TEST (AuBufferList, DefaultFormatAtDefaultMaximumFrames)
 {
     OpenedUnit<> unit;
     auto& output = unit->GetOutput (0);
@@ -82,7 +82,7 @@ TEST (auBufferList, DefaultFormatAtDefaultMaximumFrames)
     EXPECT_EQ (buffers.GetPointerState(), AUBufferList::kPtrsToMyMemory);
 }
 
-TEST (auBufferList, BuffersAreRoundedUpTo16BytesAndMemoryOnlyGrows)
+TEST (AuBufferList, BuffersAreRoundedUpTo16BytesAndMemoryOnlyGrows)
 {
     AUBufferList buffers;
     buffers.Allocate (nonInterleavedFloat (2), 1155);   // 4620 bytes per channel
@@ -103,7 +103,7 @@ TEST (auBufferList, BuffersAreRoundedUpTo16BytesAndMemoryOnlyGrows)
     EXPECT_EQ (getAudioBuffers (interleaved)[0].mDataByteSize, 800u);
 }
 
-TEST (auBufferList, PreparingBeyondWhatIsAllocatedIsRefused)
+TEST (AuBufferList, PreparingBeyondWhatIsAllocatedIsRefused)
 {
     AUBufferList buffers;
     buffers.Allocate (nonInterleavedFloat (2), 256);
@@ -133,7 +133,7 @@ TEST (auBufferList, PreparingBeyondWhatIsAllocatedIsRefused)
     EXPECT_EQ (statusOf ([&] { buffers.PrepareNullBuffer (wide, 0x10000); return noErr; }), kAudioUnitErr_TooManyFramesToProcess);
 }
 
-TEST (auBufferList, SizesThatDoNotFitIn32BitsAreOutOfMemory)
+TEST (AuBufferList, SizesThatDoNotFitIn32BitsAreOutOfMemory)
 {
     struct Row { const char* what; AudioStreamBasicDescription format; UInt32 frames; };
     auto manyStreams = nonInterleavedFloat (0x10000000);
@@ -153,7 +153,7 @@ TEST (auBufferList, SizesThatDoNotFitIn32BitsAreOutOfMemory)
     }
 }
 
-TEST (auBufferList, ExternalMemoryIsAdoptedOnlyWhenItIsLargeEnough)
+TEST (AuBufferList, ExternalMemoryIsAdoptedOnlyWhenItIsLargeEnough)
 {
     const auto format = nonInterleavedFloat (2);
     auto lent = std::make_unique<LentBlock>();
@@ -195,7 +195,7 @@ TEST (auBufferList, ExternalMemoryIsAdoptedOnlyWhenItIsLargeEnough)
     EXPECT_EQ (buffers.GetAllocatedBytes(), 0u);
 }
 
-TEST (auBufferList, EveryExternalBlockAdoptedCanBePreparedForItsFrames)
+TEST (AuBufferList, EveryExternalBlockAdoptedCanBePreparedForItsFrames)
 {
     // 1156 frames of each format take 9248 bytes of the list's own memory.
     struct Row { const char* what; AudioStreamBasicDescription format; UInt32 size; OSStatus status; };
@@ -235,7 +235,7 @@ TEST (auBufferList, EveryExternalBlockAdoptedCanBePreparedForItsFrames)
 }
 
 //==============================================================================
-TEST (auElement, MapParametersAreAddedOnlyBeforeInitialization)
+TEST (AuElement, MapParametersAreAddedOnlyBeforeInitialization)
 {
     OpenedUnit<> unit;
     auto& global = *unit->Globals().GetElement (0);
@@ -261,7 +261,7 @@ TEST (auElement, MapParametersAreAddedOnlyBeforeInitialization)
     EXPECT_EQ (global.GetNumberOfParameters(), 5u);
 }
 
-TEST (auElement, IndexedParametersStopAtTheirCount)
+TEST (AuElement, IndexedParametersStopAtTheirCount)
 {
     OpenedUnit<> unit;
     AUElement element (*unit);
@@ -283,7 +283,7 @@ TEST (auElement, IndexedParametersStopAtTheirCount)
     EXPECT_EQ (statusOf ([&] { element.GetParameter (3); return noErr; }), kAudioUnitErr_InvalidParameter);
 }
 
-TEST (auElement, ScheduledEventsAreRecordedRelativeToTheSlice)
+TEST (AuElement, ScheduledEventsAreRecordedRelativeToTheSlice)
 {
     OpenedUnit<> unit;
     auto& global = *unit->Globals().GetElement (0);
@@ -325,7 +325,7 @@ TEST (auElement, ScheduledEventsAreRecordedRelativeToTheSlice)
     EXPECT_EQ (statusOf ([&] { global.GetParameter (9); return noErr; }), kAudioUnitErr_InvalidParameter);
 }
 
-TEST (auElement, NamesAreRetainedWhileHeld)
+TEST (AuElement, NamesAreRetainedWhileHeld)
 {
     OpenedUnit<> unit;
     auto first = CFStringCreateWithCString (kCFAllocatorDefault, "Main", kCFStringEncodingUTF8);
@@ -348,7 +348,7 @@ TEST (auElement, NamesAreRetainedWhileHeld)
 }
 
 //==============================================================================
-TEST (auScope, EachScopeCreatesItsKindOfElement)
+TEST (AuScope, EachScopeCreatesItsKindOfElement)
 {
     OpenedUnit<> unit;
 
@@ -365,7 +365,7 @@ TEST (auScope, EachScopeCreatesItsKindOfElement)
     EXPECT_EQ (statusOf ([&] { delete unit->AUBase::CreateElement (5, 0); return noErr; }), kAudioUnitErr_InvalidScope);
 }
 
-TEST (auScope, ShrinkingDeletesFromTheEnd)
+TEST (AuScope, ShrinkingDeletesFromTheEnd)
 {
     std::vector<std::string> destroyed;
     OpenedUnit<> unit;

@@ -1,9 +1,9 @@
-// The VST2 wrapper's editor window, driven as a Linux host drives it: the
-// rectangle (effEditGetRect), the host's X window (effEditOpen), idle calls
-// from the host's thread (effEditIdle) and effEditClose, with a small test
-// editor in a real X window. Needs an X display (CI runs it under Xvfb).
+// The plug-in's message thread and the editor's window in a host's, which
+// every glue shares, driven through the VST2 wrapper as a Linux host drives
+// it: the rectangle (effEditGetRect), the host's X window (effEditOpen), idle
+// calls from the host's thread (effEditIdle) and effEditClose, with a small
+// test editor in a real X window. Needs an X display (CI runs it under Xvfb).
 
-#include "EditorHostSteps.h"
 #include "TestEditorProcessor.h"
 
 #include "HostWindow.h"
@@ -12,6 +12,7 @@
 #include "formats/common/PluginMessageThread.h"
 #include "formats/common/X11ServerConnection.h"
 #include "formats/vst2/glue/JuceVSTWrapper.h"
+#include "tests/support/EditorHostSteps.h"
 #include "tests/support/HostWindowTest.h"
 
 #include <gtest/gtest.h>

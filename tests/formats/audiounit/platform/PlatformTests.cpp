@@ -7,6 +7,7 @@
 #include "formats/audiounit/platform/AudioUnitServices.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "formats/audiounit/platform/DarwinServices.h"
+#include "tests/support/CFText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ CFStringRef makeString (const char* text, CFStringEncoding encoding = kCFStringE
     return CFStringCreateWithCString (kCFAllocatorDefault, text, encoding);
 }
 
-std::string textOf (CFStringRef string)
-{
-    char text[128] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 class BareUnit : public AUBase
 {
@@ -43,7 +40,7 @@ public:
 } // namespace
 
 //==============================================================================
-TEST (auCoreFoundation, StringsInTheirEncodings)
+TEST (AuCoreFoundation, StringsInTheirEncodings)
 {
     struct Row { const char* text; CFStringEncoding encoding; bool made; };
     const Row rows[] = {
@@ -82,7 +79,7 @@ TEST (auCoreFoundation, StringsInTheirEncodings)
     CFRelease (string);
 }
 
-TEST (auCoreFoundation, NumbersConvertAndSayWhenTheyLoseTheValue)
+TEST (AuCoreFoundation, NumbersConvertAndSayWhenTheyLoseTheValue)
 {
     const SInt32 seven = 7;
     const Float32 half = 2.5f;
@@ -128,7 +125,7 @@ TEST (auCoreFoundation, NumbersConvertAndSayWhenTheyLoseTheValue)
         CFRelease (number);
 }
 
-TEST (auCoreFoundation, DataGrowsByAppending)
+TEST (AuCoreFoundation, DataGrowsByAppending)
 {
     auto data = CFDataCreateMutable (kCFAllocatorDefault, 0);
     EXPECT_EQ (CFDataGetLength (data), 0);
@@ -155,7 +152,7 @@ TEST (auCoreFoundation, DataGrowsByAppending)
     CFRelease (fixed);
 }
 
-TEST (auCoreFoundation, DictionariesRetainTheirEntriesAndFindKeysByValue)
+TEST (AuCoreFoundation, DictionariesRetainTheirEntriesAndFindKeysByValue)
 {
     auto dictionary = CFDictionaryCreateMutable (kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
                                                  &kCFTypeDictionaryValueCallBacks);
@@ -203,7 +200,7 @@ TEST (auCoreFoundation, DictionariesRetainTheirEntriesAndFindKeysByValue)
         CFRelease (object);
 }
 
-TEST (auCoreFoundation, WrongTypesAndNullAreAnsweredSafely)
+TEST (AuCoreFoundation, WrongTypesAndNullAreAnsweredSafely)
 {
     auto string = makeString ("text");
 
@@ -220,7 +217,7 @@ TEST (auCoreFoundation, WrongTypesAndNullAreAnsweredSafely)
     CFRelease (string);
 }
 
-TEST (auCoreFoundation, ObjectsMadeByAnotherCopyAreReadAndFreedHere)
+TEST (AuCoreFoundation, ObjectsMadeByAnotherCopyAreReadAndFreedHere)
 {
     // What a host's own copy of the subset leaves in memory: the documented
     // layout, from the C library's heap.
@@ -249,7 +246,7 @@ TEST (auCoreFoundation, ObjectsMadeByAnotherCopyAreReadAndFreedHere)
     CFRelease (key);
 }
 
-TEST (auCoreFoundation, RetainAndReleaseFromManyThreads)
+TEST (AuCoreFoundation, RetainAndReleaseFromManyThreads)
 {
     auto string = makeString ("shared");
     std::vector<std::thread> threads;
@@ -272,7 +269,7 @@ TEST (auCoreFoundation, RetainAndReleaseFromManyThreads)
 }
 
 //==============================================================================
-TEST (auDarwinServices, OnceGuardsRunTheirFunctionOnce)
+TEST (AuDarwinServices, OnceGuardsRunTheirFunctionOnce)
 {
     static Platform::dispatch_once_t once;
     static std::atomic<int> runs { 0 };
@@ -287,7 +284,7 @@ TEST (auDarwinServices, OnceGuardsRunTheirFunctionOnce)
     EXPECT_EQ (runs.load(), 1);
 }
 
-TEST (auDarwinServices, NoKernelKeysHere)
+TEST (AuDarwinServices, NoKernelKeysHere)
 {
     SInt32 value = 5;
     std::size_t size = sizeof (value);
@@ -297,7 +294,7 @@ TEST (auDarwinServices, NoKernelKeysHere)
     EXPECT_EQ (value, 5);
 }
 
-TEST (auDarwinServices, FlushToZeroScopeRestoresTheWordExactly)
+TEST (AuDarwinServices, FlushToZeroScopeRestoresTheWordExactly)
 {
 #if defined(__x86_64__) || defined(__i386__)
     const auto original = Platform::readFloatingPointControlWord();
@@ -318,7 +315,7 @@ TEST (auDarwinServices, FlushToZeroScopeRestoresTheWordExactly)
 }
 
 //==============================================================================
-TEST (auMissingHostFunctions, DescriptionIsAllZeroAndNothingFails)
+TEST (AuMissingHostFunctions, DescriptionIsAllZeroAndNothingFails)
 {
     int handle = 0;
     auto instance = reinterpret_cast<AudioComponentInstance> (&handle);
@@ -336,7 +333,7 @@ TEST (auMissingHostFunctions, DescriptionIsAllZeroAndNothingFails)
     ComponentBase::SetComponentInstanceStorage (instance, &handle);
 }
 
-TEST (auMissingHostFunctions, AnUpstreamUnitCannotBeReached)
+TEST (AuMissingHostFunctions, AnUpstreamUnitCannotBeReached)
 {
     int handle = 0;
     auto instance = reinterpret_cast<AudioComponentInstance> (&handle);

@@ -18,7 +18,7 @@ std::intptr_t slot (T value)
 }
 } // namespace
 
-TEST (auMusicDevice, MidiMessagesReachTheirHandlers)
+TEST (AuMusicDevice, MidiMessagesReachTheirHandlers)
 {
     OpenedUnit<TestDevice> device;
 
@@ -56,7 +56,7 @@ TEST (auMusicDevice, MidiMessagesReachTheirHandlers)
     EXPECT_EQ (device->log, std::vector<std::string> { "SysEx 240 3" });
 }
 
-TEST (auMusicDevice, InstrumentCountAndMidiNameProperties)
+TEST (AuMusicDevice, InstrumentCountAndMidiNameProperties)
 {
     OpenedUnit<TestDevice> device;
     UInt32 size = 0, count = 99;
@@ -87,7 +87,7 @@ TEST (auMusicDevice, InstrumentCountAndMidiNameProperties)
                kAudioUnitErr_InvalidProperty);
 }
 
-TEST (auMusicDevice, ComponentManagerSelectorsAreRoutedWithTheirArguments)
+TEST (AuMusicDevice, ComponentManagerSelectorsAreRoutedWithTheirArguments)
 {
     using Entry = ComponentEntryPoint<TestDevice>;
     const auto handle = TestHost::makeInstance();
@@ -152,7 +152,7 @@ TEST (auMusicDevice, ComponentManagerSelectorsAreRoutedWithTheirArguments)
     TestHost::forgetInstance (handle);
 }
 
-TEST (auMusicDevice, FastEntriesOfAComponentManagerInstance)
+TEST (AuMusicDevice, FastEntriesOfAComponentManagerInstance)
 {
     OpenedUnit<TestDevice> device (ComponentBase::kComponentMgrInstance);
     ASSERT_EQ (device->DoInitialize(), noErr);

@@ -16,7 +16,7 @@ using Entry = ComponentEntryPoint<TestDevice>;
 using Failure = TestDevice::Failure;
 
 // Every failure switch off again, whatever the test did.
-class auEntry : public ::testing::Test
+class AuEntry : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -66,7 +66,7 @@ void forEachOpenFailure (Check&& check)
 }
 } // namespace
 
-TEST_F (auEntry, FactoryRecordLaysOutTheInterfaceAndTheInstance)
+TEST_F (AuEntry, FactoryRecordLaysOutTheInterfaceAndTheInstance)
 {
     auto* record = Factory::Factory (nullptr);
     ASSERT_NE (record, nullptr);
@@ -97,7 +97,7 @@ TEST_F (auEntry, FactoryRecordLaysOutTheInterfaceAndTheInstance)
     TestHost::forgetInstance (handle);
 }
 
-TEST_F (auEntry, FailedOpenFreesTheRecordAndDestroysWhatItMade)
+TEST_F (AuEntry, FailedOpenFreesTheRecordAndDestroysWhatItMade)
 {
     const auto handle = TestHost::makeInstance();
 
@@ -115,7 +115,7 @@ TEST_F (auEntry, FailedOpenFreesTheRecordAndDestroysWhatItMade)
     TestHost::forgetInstance (handle);
 }
 
-TEST_F (auEntry, FailedCloseKeepsTheRecord)
+TEST_F (AuEntry, FailedCloseKeepsTheRecord)
 {
     const auto handle = TestHost::makeInstance();
     auto* record = Factory::Factory (nullptr);
@@ -132,7 +132,7 @@ TEST_F (auEntry, FailedCloseKeepsTheRecord)
     TestHost::forgetInstance (handle);
 }
 
-TEST_F (auEntry, MethodEntriesTurnWhatIsThrownIntoTheirStatus)
+TEST_F (AuEntry, MethodEntriesTurnWhatIsThrownIntoTheirStatus)
 {
     const auto handle = TestHost::makeInstance();
     auto* record = Factory::Factory (nullptr);
@@ -184,7 +184,7 @@ TEST_F (auEntry, MethodEntriesTurnWhatIsThrownIntoTheirStatus)
     TestHost::forgetInstance (handle);
 }
 
-TEST_F (auEntry, ComponentManagerOpenThatFailsLeavesNothingBehind)
+TEST_F (AuEntry, ComponentManagerOpenThatFailsLeavesNothingBehind)
 {
     const auto handle = TestHost::makeInstance();
 

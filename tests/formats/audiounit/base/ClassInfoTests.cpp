@@ -150,7 +150,7 @@ void hear (void*, AudioUnit, AudioUnitPropertyID id, AudioUnitScope, AudioUnitEl
 } // namespace
 
 //==============================================================================
-TEST (auClassInfo, SavedDictionaryOfAFreshUnit)
+TEST (AuClassInfo, SavedDictionaryOfAFreshUnit)
 {
     OpenedStateUnit unit;
     const Held saved (save (*unit));
@@ -177,7 +177,7 @@ TEST (auClassInfo, SavedDictionaryOfAFreshUnit)
         EXPECT_EQ (valueOf (saved.get(), absent), nullptr) << absent;
 }
 
-TEST (auClassInfo, RoundTripCarriesParametersQualityLoadNamesAndPreset)
+TEST (AuClassInfo, RoundTripCarriesParametersQualityLoadNamesAndPreset)
 {
     OpenedStateUnit source, target;
 
@@ -220,7 +220,7 @@ TEST (auClassInfo, RoundTripCarriesParametersQualityLoadNamesAndPreset)
     EXPECT_TRUE (CFEqual (again.get(), saved.get()));
 }
 
-TEST (auClassInfo, WhatADictionaryMayLeaveOutOrCarryBesides)
+TEST (AuClassInfo, WhatADictionaryMayLeaveOutOrCarryBesides)
 {
     OpenedStateUnit unit;
     const Held mine (makeString ("Mine"));
@@ -253,7 +253,7 @@ TEST (auClassInfo, WhatADictionaryMayLeaveOutOrCarryBesides)
     EXPECT_EQ (unit->quality, 64u);
 }
 
-TEST (auClassInfo, UntrustedDictionariesChangeNothingUnlessWhollyValid)
+TEST (AuClassInfo, UntrustedDictionariesChangeNothingUnlessWhollyValid)
 {
     OpenedStateUnit unit;
     unit->answersQuality = true;

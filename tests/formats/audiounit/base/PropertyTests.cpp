@@ -4,6 +4,8 @@
 
 #include "TestUnit.h"
 
+#include "tests/support/CFText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,11 +59,7 @@ AudioStreamBasicDescription monoFloat()
     return format;
 }
 
-std::string cString (CFStringRef string)
-{
-    char text[256] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 OSStatus silentInput (void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*)
 {
@@ -130,7 +128,7 @@ public:
 } // namespace
 
 //==============================================================================
-TEST (auProperties, InformationOfEachPropertyAndScope)
+TEST (AuProperties, InformationOfEachPropertyAndScope)
 {
     struct Row
     {
@@ -217,7 +215,7 @@ TEST (auProperties, InformationOfEachPropertyAndScope)
     }
 }
 
-TEST (auProperties, InformationFollowsWhatTheUnitOffers)
+TEST (AuProperties, InformationFollowsWhatTheUnitOffers)
 {
     ListenedUnit unit;
     UInt32 size = 0;
@@ -263,7 +261,7 @@ TEST (auProperties, InformationFollowsWhatTheUnitOffers)
 }
 
 //==============================================================================
-TEST (auProperties, GetAnswersTheUnitsState)
+TEST (AuProperties, GetAnswersTheUnitsState)
 {
     ListenedUnit unit;
     auto& u = *unit.unit;
@@ -309,7 +307,7 @@ TEST (auProperties, GetAnswersTheUnitsState)
     EXPECT_EQ (unit.get (8, 2, 0, nullptr), kAudio_ParamError);
 }
 
-TEST (auProperties, GetHandsOutRetainedObjects)
+TEST (AuProperties, GetHandsOutRetainedObjects)
 {
     auto owner = std::make_unique<ListenedUnit>();
     auto& unit = *owner;
@@ -335,7 +333,7 @@ TEST (auProperties, GetHandsOutRetainedObjects)
 
     const auto preset = unit.get<AUPreset> (36);
     EXPECT_EQ (preset.presetNumber, -1);
-    EXPECT_EQ (cString (preset.presetName), "Untitled");
+    EXPECT_EQ (textOf (preset.presetName), "Untitled");
     CFRelease (preset.presetName);
 
     // Class info and factory presets start from none before the unit answers.
@@ -358,7 +356,7 @@ TEST (auProperties, GetHandsOutRetainedObjects)
     CFRelease (name);
 }
 
-TEST (auProperties, ClumpNamesAndHistoryReachTheUnit)
+TEST (AuProperties, ClumpNamesAndHistoryReachTheUnit)
 {
     ListenedUnit unit;
 
@@ -367,7 +365,7 @@ TEST (auProperties, ClumpNamesAndHistoryReachTheUnit)
 
     request.inID = 3;
     EXPECT_EQ (unit.get (35, 0, 0, &request), noErr);
-    EXPECT_EQ (cString (request.outName), "Clump");
+    EXPECT_EQ (textOf (request.outName), "Clump");
     CFRelease (request.outName);
     EXPECT_TRUE (unit.reachedUnitWith ("CopyClumpName 3 20"));
 
@@ -381,7 +379,7 @@ TEST (auProperties, ClumpNamesAndHistoryReachTheUnit)
     EXPECT_EQ (unit.get (53, 0, 0, history), kAudioUnitErr_InvalidProperty);
 }
 
-TEST (auProperties, LastRenderErrorIsClearedByReadingIt)
+TEST (AuProperties, LastRenderErrorIsClearedByReadingIt)
 {
     ListenedUnit unit;
     HostBuffers buffers (2, 16);
@@ -399,7 +397,7 @@ TEST (auProperties, LastRenderErrorIsClearedByReadingIt)
 }
 
 //==============================================================================
-TEST (auProperties, SetOfEachPropertyAndWhoHearsOfIt)
+TEST (AuProperties, SetOfEachPropertyAndWhoHearsOfIt)
 {
     const auto name = CFStringCreateWithCString (kCFAllocatorDefault, "Name", kCFStringEncodingUTF8);
     const auto stereoFormat = [] { OpenedUnit<> u; return u->GetOutput (0).GetStreamFormat(); }();
@@ -530,7 +528,7 @@ TEST (auProperties, SetOfEachPropertyAndWhoHearsOfIt)
     CFRelease (name);
 }
 
-TEST (auProperties, SetWhileInitialized)
+TEST (AuProperties, SetWhileInitialized)
 {
     ListenedUnit unit;
     ASSERT_EQ (unit.unit->DoInitialize(), noErr);
@@ -552,7 +550,7 @@ TEST (auProperties, SetWhileInitialized)
     EXPECT_TRUE (unit.heard.empty());
 }
 
-TEST (auProperties, HostCallbacksNotifyOnlyWhenTheyChange)
+TEST (AuProperties, HostCallbacksNotifyOnlyWhenTheyChange)
 {
     ListenedUnit unit;
     const HostCallbackInfo callbacks { nullptr, beatAndTempo, nullptr, nullptr, nullptr };
@@ -577,7 +575,7 @@ TEST (auProperties, HostCallbacksNotifyOnlyWhenTheyChange)
     EXPECT_EQ (unit.unit->GetHostCallbackInfo().beatAndTempoProc, nullptr);
 }
 
-TEST (auProperties, RemoveOfEachProperty)
+TEST (AuProperties, RemoveOfEachProperty)
 {
     const auto name = CFStringCreateWithCString (kCFAllocatorDefault, "Name", kCFStringEncodingUTF8);
 

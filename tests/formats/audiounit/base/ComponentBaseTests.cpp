@@ -33,7 +33,7 @@ bool isZero (const AudioComponentDescription& d)
 }
 } // namespace
 
-TEST (auComponentBase, CanDoAnswersForTheFourComponentSelectorsOnly)
+TEST (AuComponentBase, CanDoAnswersForTheFourComponentSelectorsOnly)
 {
     OpenedUnit<> unit;
 
@@ -49,7 +49,7 @@ TEST (auComponentBase, CanDoAnswersForTheFourComponentSelectorsOnly)
     }
 }
 
-TEST (auComponentBase, VersionUnknownSelectorsAndMissingInstance)
+TEST (AuComponentBase, VersionUnknownSelectorsAndMissingInstance)
 {
     OpenedUnit<> unit;
 
@@ -64,7 +64,7 @@ TEST (auComponentBase, VersionUnknownSelectorsAndMissingInstance)
     EXPECT_EQ (ComponentBase::ComponentEntryDispatch (nullptr, unit.unit.get()), kAudio_ParamError);
 }
 
-TEST (auComponentBase, CloseCleansUpThenDeletesTheInstance)
+TEST (AuComponentBase, CloseCleansUpThenDeletesTheInstance)
 {
     std::vector<std::string> log;
     const auto handle = TestHost::makeInstance();
@@ -78,7 +78,7 @@ TEST (auComponentBase, CloseCleansUpThenDeletesTheInstance)
     TestHost::forgetInstance (handle);
 }
 
-TEST (auComponentBase, InstanceKindComesFromTheOpenPathAndIsRestored)
+TEST (AuComponentBase, InstanceKindComesFromTheOpenPathAndIsRestored)
 {
     const auto handle = TestHost::makeInstance();
 
@@ -104,7 +104,7 @@ TEST (auComponentBase, InstanceKindComesFromTheOpenPathAndIsRestored)
     TestHost::forgetInstance (handle);
 }
 
-TEST (auComponentBase, DescriptionFromTheFunctionsOfEachPath)
+TEST (AuComponentBase, DescriptionFromTheFunctionsOfEachPath)
 {
     OpenedUnit<> factory (ComponentBase::kAudioComponentInstance);
     OpenedUnit<> manager (ComponentBase::kComponentMgrInstance);
@@ -130,7 +130,7 @@ TEST (auComponentBase, DescriptionFromTheFunctionsOfEachPath)
     EXPECT_TRUE (isZero (manager->GetComponentDescription()));
 }
 
-TEST (auComponentBase, InstanceStorageGoesThroughTheHostsFunctions)
+TEST (AuComponentBase, InstanceStorageGoesThroughTheHostsFunctions)
 {
     const auto handle = TestHost::makeInstance();
     int object = 0;

@@ -6,6 +6,7 @@
 
 #include "formats/audiounit/base/ClassInfoKeys.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/CFText.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,7 @@ void listenerB (void* ref, AudioUnit, AudioUnitPropertyID id, AudioUnitScope sco
     listenerCalls.push_back ({ std::string ("B:") + static_cast<const char*> (ref), id, scope, element });
 }
 
-std::string cString (CFStringRef string)
-{
-    char text[256] = {};
-    return CFStringGetCString (string, text, sizeof (text), kCFStringEncodingUTF8) ? text : "(none)";
-}
+using TestSupport::textOf;
 
 OSStatus noteRender (void* ref, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*)
 {
@@ -62,7 +59,7 @@ TEST_F (AuBase, NewInstance)
 {
     EXPECT_EQ (unit->GetMaxFramesPerSlice(), 1156u);
     EXPECT_EQ (unit->GetCurrentPreset().presetNumber, -1);
-    EXPECT_EQ (cString (unit->GetCurrentPreset().presetName), "Untitled");
+    EXPECT_EQ (textOf (unit->GetCurrentPreset().presetName), "Untitled");
     EXPECT_EQ (unit->GetCurrentPreset().presetName, GetClassInfoKeys().untitled);
     EXPECT_EQ (unit->GetContextName(), nullptr);
     EXPECT_EQ (unit->GetNickName(), nullptr);
@@ -82,7 +79,7 @@ TEST_F (AuBase, NewInstance)
     EXPECT_EQ (std::memcmp (&callbacks, &none, sizeof (none)), 0);
 }
 
-TEST (auBaseConstruction, ElementsComeWithThePostConstructor)
+TEST (AuBaseConstruction, ElementsComeWithThePostConstructor)
 {
     const auto handle = TestHost::makeInstance();
 

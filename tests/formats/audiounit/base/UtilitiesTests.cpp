@@ -26,7 +26,7 @@ AudioStreamBasicDescription floatFormat (UInt32 channels, bool nonInterleaved)
 }
 } // namespace
 
-TEST (auUtilities, ChannelCountOfEachLayoutKind)
+TEST (AuUtilities, ChannelCountOfEachLayoutKind)
 {
     struct Row { AudioChannelLayoutTag tag; AudioChannelBitmap bitmap; UInt32 descriptions; UInt32 channels; };
 
@@ -48,7 +48,7 @@ TEST (auUtilities, ChannelCountOfEachLayoutKind)
     }
 }
 
-TEST (auUtilities, DescriptionsCompareEveryFieldButTheReservedOne)
+TEST (AuUtilities, DescriptionsCompareEveryFieldButTheReservedOne)
 {
     auto a = floatFormat (2, true);
     auto b = a;
@@ -67,7 +67,7 @@ TEST (auUtilities, DescriptionsCompareEveryFieldButTheReservedOne)
     EXPECT_EQ (std::memcmp (&b, &zero, sizeof (b)), 0);
 }
 
-TEST (auUtilities, ValidFormatTakesOnlyNativeFloat)
+TEST (AuUtilities, ValidFormatTakesOnlyNativeFloat)
 {
     OpenedUnit<> unit;
 
@@ -96,7 +96,7 @@ TEST (auUtilities, ValidFormatTakesOnlyNativeFloat)
         EXPECT_EQ (unit->ValidFormat (kAudioUnitScope_Output, 0, row.format), row.valid) << row.what;
 }
 
-TEST (auUtilities, VectorUnitProbeFindsNoKeyHere)
+TEST (AuUtilities, VectorUnitProbeFindsNoKeyHere)
 {
     EXPECT_EQ (CAVectorUnit_Check(), 0);
     EXPECT_EQ (CAVectorUnit_GetCached(), 0);
