@@ -68,7 +68,7 @@ public:
 };
 } // namespace
 
-TEST (aaxGlueFailures, OutOfMemoryInACreationProcedureAnswersNoObject)
+TEST (AaxGlueFailures, OutOfMemoryInACreationProcedureAnswersNoObject)
 {
     IACFUnknown* effect = nullptr;
     IACFUnknown* gui = nullptr;
@@ -83,7 +83,7 @@ TEST (aaxGlueFailures, OutOfMemoryInACreationProcedureAnswersNoObject)
     EXPECT_EQ (gui, nullptr);
 }
 
-TEST (aaxGlueFailures, OutOfMemoryInAStateCallAnswersUnexpectedAndTheInstanceCarriesOn)
+TEST (AaxGlueFailures, OutOfMemoryInAStateCallAnswersUnexpectedAndTheInstanceCarriesOn)
 {
     InitialisedInstance instance;
     auto saved = instance.stateRecord();
