@@ -6,7 +6,8 @@
 # tools. A file may include its own layer and the ones below. Inside formats:
 # formats/common includes no protocol; a protocol never includes another
 # protocol; a protocol's base/ and platform/ never include its glue/; and a
-# base/ includes nothing of the framework.
+# base/ includes nothing of the framework. The editor reaches the engines only
+# through the processor's operations, never by the processor's engine members.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -50,6 +51,14 @@ foreach(layer ${layers})
         get_filename_component(from "${file}" DIRECTORY)
         top_of("${from}" from_top)
         list(APPEND folders "${from}")
+
+        if(from_top STREQUAL "editor")
+            file(STRINGS "${SOURCE_DIR}/${file}" engineUses REGEX "(linkedEngine|separateEngine)")
+
+            if(engineUses)
+                list(APPEND problems "${file}: the editor drives a processor engine itself")
+            endif()
+        endif()
 
         file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
 

@@ -173,6 +173,12 @@ void QuorlinAudioProcessor::resetSynchronisedPhases()
         separateEngine.resetLfoPhases (Side::right);
 }
 
+void QuorlinAudioProcessor::resetLinkedLfoPhases (Side side)
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    linkedEngine.resetLfoPhases (side);
+}
+
 void QuorlinAudioProcessor::followTransport (int numSamples)
 {
     // Without a play head (or a position) the block counts as stopped, with

@@ -77,6 +77,12 @@ public:
 
     FloatParameter& getFloatParameter (int index) const noexcept  { return *parameters[(size_t) index]; }
 
+    // Message thread (the editor's page buttons) or a state restore: the
+    // linked engine's LFOs of a side (Side::both: both) restart from their
+    // phase offsets. Takes the callback lock, which a phase reset needs
+    // while the audio thread may be processing.
+    void resetLinkedLfoPhases (Side side);
+
     // "Quorlin2_SETTINGS": the tag of the host state and of preset files.
     juce::String getSettingsTag() const;
 
