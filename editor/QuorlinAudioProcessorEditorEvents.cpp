@@ -3,6 +3,8 @@
 
 #include "QuorlinAudioProcessorEditor.h"
 
+#include "processor/LfoTables.h"
+
 #include <cmath>
 
 using ParameterTable::SideParameter;
@@ -14,9 +16,11 @@ constexpr int syncedRateFrames = 14;
 constexpr double freeRateStep = 0.001;
 constexpr double syncedRateStep = 1.0 / 13.0;   // one stop per note value of the sync table
 
+// The knob takes the synced style where the processor plays the synchronised
+// rate.
 bool isSynced (float syncValue) noexcept
 {
-    return syncValue > 0.5f;
+    return LfoTables::appliesSynchronisedRate (syncValue);
 }
 
 // The side set a page shows: the linked page shows the left one.

@@ -7,7 +7,8 @@
 
 // The two tables behind the LFO settings: the waveform list that the
 // Waveform parameters and the editor's waveform choosers share, and the note
-// values of tempo sync.
+// values of tempo sync; with them, the Sync thresholds that decide which rate
+// plays.
 namespace LfoTables
 {
 
@@ -78,6 +79,14 @@ inline const char* syncTextFor (int index) noexcept
 {
     return isSyncNoteIndex (index) ? syncNotes[(size_t) index].text : "";
 }
+
+// A side's Sync value decides which rate its LFO takes. Below 0.5 the
+// free-running rate applies, above 0.5 the synchronised one; at 0.5 exactly
+// neither is applied, so the LFO keeps the rate it last had. The Rate's
+// texts already read as notes from 0.5 on.
+inline bool appliesFreeRunningRate (float syncValue) noexcept   { return syncValue < 0.5f; }
+inline bool appliesSynchronisedRate (float syncValue) noexcept  { return syncValue > 0.5f; }
+inline bool showsSyncNotes (float syncValue) noexcept           { return syncValue >= 0.5f; }
 
 // The free-running rate of a Rate value within 0..1: 0.01 Hz at 0, 50 Hz at
 // 1 (0.01 * 5000^v); the exponent in single precision.
