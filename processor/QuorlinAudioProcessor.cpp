@@ -436,7 +436,7 @@ bool QuorlinAudioProcessor::producesMidi() const
     return false;
 }
 
-// createEditor is defined with the editor (editor/CreateEditor.cpp).
+// createEditor is defined with the product target (plugin/CreateEditor.cpp).
 bool QuorlinAudioProcessor::hasEditor() const
 {
     return true;
