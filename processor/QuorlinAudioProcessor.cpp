@@ -265,8 +265,7 @@ void QuorlinAudioProcessor::applyRates (double bpm)
         }
         else if (bpm > 0.0 && LfoTables::appliesSynchronisedRate (sync))
         {
-            const int note = (int) mapLinearRange (0.0f, 1.0f, 0.0f, 13.0f, syncRateValue[(size_t) side]);
-            const float multiplier = LfoTables::syncMultiplierFor (note);
+            const float multiplier = LfoTables::syncMultiplierFor (FloatParameter::syncNoteFor (syncRateValue[(size_t) side]));
             const float tempo = (float) bpm;
             routing.forEachEngineOf (side, [tempo, multiplier] (PhaserEngine& engine, Side engineSide)
                                      { engine.setSyncedRate (engineSide, tempo, multiplier); });
