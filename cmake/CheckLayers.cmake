@@ -4,13 +4,18 @@
 #
 # Layers, from the bottom: concurrency; engine; processor; editor and
 # formats; plugin; tools. A file may include its own layer and the ones
-# below. concurrency, which the engine and the protocols' base layers share,
+# below, so the one tie between the processor and its editor, createEditor,
+# lives in plugin/ with the product target (CheckLinks.cmake checks the
+# links). concurrency, which the engine and the protocols' base layers share,
 # includes nothing of the framework. Inside formats: formats/common includes
 # no protocol; a protocol never includes another protocol; a protocol's
 # base/ and platform/ never include its glue/; and a base/ includes nothing
-# of the framework.
+# of the framework. The editor reaches the engines only through the
+# processor's operations, never by the processor's engine members.
 
 cmake_minimum_required(VERSION 3.22)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Circles.cmake)
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "pass -DSOURCE_DIR=<repository>")
@@ -53,6 +58,14 @@ foreach(layer ${layers})
         get_filename_component(from "${file}" DIRECTORY)
         top_of("${from}" from_top)
         list(APPEND folders "${from}")
+
+        if(from_top STREQUAL "editor")
+            file(STRINGS "${SOURCE_DIR}/${file}" engineUses REGEX "(linkedEngine|separateEngine)")
+
+            if(engineUses)
+                list(APPEND problems "${file}: the editor drives a processor engine itself")
+            endif()
+        endif()
 
         file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
 
@@ -120,39 +133,13 @@ foreach(layer ${layers})
     endforeach()
 endforeach()
 
-# Circles between folders: peel off folders that include no remaining folder
-# until none is left; whatever cannot be peeled lies on a circle.
+# Circles between folders.
 list(REMOVE_DUPLICATES folders)
 if(edges)
     list(REMOVE_DUPLICATES edges)
 endif()
 
-set(remaining ${folders})
-set(progress TRUE)
-
-while(progress)
-    set(progress FALSE)
-
-    foreach(folder ${remaining})
-        set(includesRemaining FALSE)
-
-        foreach(edge ${edges})
-            if(edge MATCHES "^(.+) -> (.+)$" AND CMAKE_MATCH_1 STREQUAL folder)
-                list(FIND remaining "${CMAKE_MATCH_2}" found)
-
-                if(found GREATER -1)
-                    set(includesRemaining TRUE)
-                    break()
-                endif()
-            endif()
-        endforeach()
-
-        if(NOT includesRemaining)
-            list(REMOVE_ITEM remaining "${folder}")
-            set(progress TRUE)
-        endif()
-    endforeach()
-endwhile()
+quorlin_nodes_on_circles(folders edges remaining)
 
 if(remaining)
     string(REPLACE ";" ", " circle "${remaining}")

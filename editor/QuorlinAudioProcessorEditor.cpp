@@ -6,6 +6,8 @@
 #include "look/EditorFonts.h"
 #include "platform/WebAddresses.h"
 
+#include "processor/LfoTables.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -256,9 +258,8 @@ void QuorlinAudioProcessorEditor::setupControls()
         box.addActionListener (this);
         box.setBounds (247, 90, 87, 52);
 
-        for (auto [text, value] : { std::pair { "Sine", 0.0f }, { "Triangle", 0.2f }, { "Square", 0.4f },
-                                    { "Ramp Up", 0.6f }, { "Ramp Down", 0.8f }, { "Random", 1.0f } })
-            box.addItem (text, value);
+        for (const auto& choice : LfoTables::waveformList)
+            box.addItem (choice.name, choice.chooserValue);
 
         box.menuEnabled = true;
         box.setCurrentIndex (processor.editorState.waveformListEntry[(size_t) side], false, false);

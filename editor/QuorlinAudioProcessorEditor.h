@@ -12,7 +12,6 @@
 #include "processor/QuorlinAudioProcessor.h"
 
 #include <array>
-#include <initializer_list>
 
 // The plug-in's window content: a fixed 700 x 340 editor whose children are
 // all there is to see (it paints nothing itself). It writes the parameters
@@ -151,7 +150,6 @@ private:
     // can store NaN or values outside 0..1, which the processor reads as the
     // nearest end of the range (NaN as 0), and so does the screen.
     static float shownValue (float parameterValue) noexcept;
-    void resetLinkedLfoPhases (std::initializer_list<Side> sides);
     juce::String presetFolder() const;
     void addPresetItems();
     void reportProblem (const juce::String& title, const juce::String& message);

@@ -3,6 +3,8 @@
 
 #include "QuorlinAudioProcessorEditor.h"
 
+#include "processor/LfoTables.h"
+
 #include <cmath>
 
 using ParameterTable::SideParameter;
@@ -14,9 +16,11 @@ constexpr int syncedRateFrames = 14;
 constexpr double freeRateStep = 0.001;
 constexpr double syncedRateStep = 1.0 / 13.0;   // one stop per note value of the sync table
 
+// The knob takes the synced style where the processor plays the synchronised
+// rate.
 bool isSynced (float syncValue) noexcept
 {
-    return syncValue > 0.5f;
+    return LfoTables::appliesSynchronisedRate (syncValue);
 }
 
 // The side set a page shows: the linked page shows the left one.
@@ -166,23 +170,25 @@ void QuorlinAudioProcessorEditor::buttonClicked (juce::Button* button)
         sideParameter (side, SideParameter::sync).setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
         updateRateKnobs (side == 0 ? (int) Page::left : (int) Page::right);
     }
+    // A page button restarts the linked page's LFOs of the sides it names,
+    // whichever page was shown.
     else if (button == &pageLeftButton)
     {
         pageLeftButton.setToggleState (true, juce::dontSendNotification);
         setPage ((int) Page::left);
-        resetLinkedLfoPhases ({ Side::left });
+        processor.resetLinkedLfoPhases (Side::left);
     }
     else if (button == &pageRightButton)
     {
         pageRightButton.setToggleState (true, juce::dontSendNotification);
         setPage ((int) Page::right);
-        resetLinkedLfoPhases ({ Side::right });
+        processor.resetLinkedLfoPhases (Side::right);
     }
     else if (button == &pageLinkedButton)
     {
         pageLinkedButton.setToggleState (true, juce::dontSendNotification);
         setPage ((int) Page::linked);
-        resetLinkedLfoPhases ({ Side::left, Side::right });
+        processor.resetLinkedLfoPhases (Side::both);
     }
 }
 
@@ -190,17 +196,6 @@ void QuorlinAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &presetBox)
         loadChosenPreset();
-}
-
-// The linked page's LFOs restart from their phase offsets, whichever page a
-// button selects. The engine takes a phase reset only from the audio thread
-// or under the lock it processes under.
-void QuorlinAudioProcessorEditor::resetLinkedLfoPhases (std::initializer_list<Side> sides)
-{
-    const juce::ScopedLock lock (processor.getCallbackLock());
-
-    for (const auto side : sides)
-        processor.linkedEngine.resetLfoPhases (side);
 }
 
 //==============================================================================

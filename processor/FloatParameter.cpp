@@ -141,20 +141,7 @@ void FloatParameter::setValue (float newValue)
 
 void FloatParameter::applySideValue (Side side, SideParameter parameter, float newValue)
 {
-    // The left set drives both channels of the linked engine and the left
-    // channel of the separate one; the right set only the separate right.
-    const auto forEachEngine = [this, side] (auto&& apply)
-    {
-        if (side == Side::left)
-        {
-            apply (target.linkedEngine, Side::both);
-            apply (target.separateEngine, Side::left);
-        }
-        else
-        {
-            apply (target.separateEngine, Side::right);
-        }
-    };
+    const auto forEachEngine = [this, side] (auto&& apply) { target.routing.forEachEngineOf (side, apply); };
 
     const float v = unitValue (newValue);
 
@@ -164,7 +151,7 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter, float n
         {
             target.syncRateValue[(size_t) side] = v;
 
-            if (getSyncValue (side) < 0.5f)
+            if (LfoTables::appliesFreeRunningRate (getSyncValue (side)))
             {
                 const float hz = rateHz (v);
                 forEachEngine ([hz] (PhaserEngine& engine, Side engineSide) { engine.setRate (engineSide, hz); });
@@ -219,18 +206,15 @@ void FloatParameter::applySideValue (Side side, SideParameter parameter, float n
         {
             // Only the left channel of the linked engine ever inverts.
             const bool on = newValue > 0.5f;
-
-            if (side == Side::left)
-                target.linkedEngine.setInvert (on, Side::left);
-
-            target.separateEngine.setInvert (on, side);
+            forEachEngine ([on] (PhaserEngine& engine, Side engineSide)
+                           { engine.setInvert (on, engineSide == Side::both ? Side::left : engineSide); });
             break;
         }
 
         case SideParameter::sync:
             // Switched off: the free-running rate takes over at once. Switched
             // on, the block processing applies the synchronised rate.
-            if (newValue < 0.5f)
+            if (LfoTables::appliesFreeRunningRate (newValue))
                 reapplyRate (side);
             break;
     }
@@ -265,12 +249,11 @@ juce::String FloatParameter::getSideText (Side side, SideParameter parameter, fl
     {
         case SideParameter::rate:
         {
-            if (getSyncValue (side) >= 0.5f)
+            if (LfoTables::showsSyncNotes (getSyncValue (side)))
                 return LfoTables::syncTextFor (syncNoteIndex (unit));
 
             // The rate the LFO runs at now, which may not be the one v gives.
-            const float hz = side == Side::left ? target.linkedEngine.getLfoRate (Side::left)
-                                                : target.separateEngine.getLfoRate (Side::right);
+            const float hz = target.routing.lfoRateOf (side);
             return juce::String (hz, hz < 100.0f ? 2 : 1) + "Hz";
         }
 
@@ -359,7 +342,7 @@ float FloatParameter::getValueForText (const juce::String& text) const
     // A synced Rate reads the note texts it shows; a text that names no note
     // changes nothing.
     if (index < ParameterTable::dry && ParameterTable::sideParameterOf (index) == SideParameter::rate
-        && getSyncValue (ParameterTable::sideOf (index)) >= 0.5f)
+        && LfoTables::showsSyncNotes (getSyncValue (ParameterTable::sideOf (index))))
     {
         const int note = syncNoteNamedBy (text);
         return note >= 0 ? syncNoteValue (note) : getValue();

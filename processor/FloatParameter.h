@@ -45,8 +45,8 @@ public:
     int getIndex() const noexcept { return index; }
 
     // The stage count a Stages value runs, and the sync note (0..13) a Rate
-    // value plays while synced: what the engines do with a value, for those
-    // that show it.
+    // value plays while synced: what the engines do with a value, for the
+    // block processing's tempo sync and for those that show it.
     static int stageCountFor (float value) noexcept;
     static int syncNoteFor (float value) noexcept;
 

@@ -6,7 +6,9 @@
 #include <cmath>
 
 // The two tables behind the LFO settings: the waveform list that the
-// Waveform parameters choose from and the note values of tempo sync.
+// Waveform parameters and the editor's waveform choosers share, and the note
+// values of tempo sync; with them, the Sync thresholds that decide which rate
+// plays.
 namespace LfoTables
 {
 
@@ -15,15 +17,16 @@ struct WaveformChoice
     const char* name;
     int lfoCode;
     double lowestValue;   // compared against the value widened to double
+    float chooserValue;   // what the editor's waveform chooser sets for it, within its range
 };
 
 inline constexpr std::array<WaveformChoice, 6> waveformList {{
-    { "Sine",      TarnwickHexwyn::Lfo::sineCode,     0.0 },
-    { "Triangle",  TarnwickHexwyn::Lfo::triangleCode, 0.19 },
-    { "Square",    TarnwickHexwyn::Lfo::squareCode,   0.39 },
-    { "Ramp Up",   TarnwickHexwyn::Lfo::rampUpCode,   0.59 },
-    { "Ramp Down", TarnwickHexwyn::Lfo::rampDownCode, 0.79 },
-    { "Random",    TarnwickHexwyn::Lfo::randomCode,   0.99 }
+    { "Sine",      TarnwickHexwyn::Lfo::sineCode,     0.0,  0.0f },
+    { "Triangle",  TarnwickHexwyn::Lfo::triangleCode, 0.19, 0.2f },
+    { "Square",    TarnwickHexwyn::Lfo::squareCode,   0.39, 0.4f },
+    { "Ramp Up",   TarnwickHexwyn::Lfo::rampUpCode,   0.59, 0.6f },
+    { "Ramp Down", TarnwickHexwyn::Lfo::rampDownCode, 0.79, 0.8f },
+    { "Random",    TarnwickHexwyn::Lfo::randomCode,   0.99, 1.0f }
 }};
 
 // The list entry a Waveform value selects (the last bound it reaches), or -1
@@ -76,6 +79,14 @@ inline const char* syncTextFor (int index) noexcept
 {
     return isSyncNoteIndex (index) ? syncNotes[(size_t) index].text : "";
 }
+
+// A side's Sync value decides which rate its LFO takes. Below 0.5 the
+// free-running rate applies, above 0.5 the synchronised one; at 0.5 exactly
+// neither is applied, so the LFO keeps the rate it last had. The Rate's
+// texts already read as notes from 0.5 on.
+inline bool appliesFreeRunningRate (float syncValue) noexcept   { return syncValue < 0.5f; }
+inline bool appliesSynchronisedRate (float syncValue) noexcept  { return syncValue > 0.5f; }
+inline bool showsSyncNotes (float syncValue) noexcept           { return syncValue >= 0.5f; }
 
 // The free-running rate of a Rate value within 0..1: 0.01 Hz at 0, 50 Hz at
 // 1 (0.01 * 5000^v); the exponent in single precision.

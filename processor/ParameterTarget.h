@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EditorState.h"
+#include "EngineRouting.h"
 #include "ParameterTable.h"
 
 #include "concurrency/RelaxedAtomic.h"
-#include "engine/PhaserEngine.h"
 #include "engine/SharedRamp.h"
 
 #include <array>
@@ -12,14 +12,14 @@
 class FloatParameter;
 
 // Everything of the processor that a parameter drives or consults, and all
-// of it a parameter sees: both engines, the dry and wet gains, what the block
-// processing reads for tempo sync, the fields the editor shows, and the
-// sibling parameters. The processor builds it from its own members. Every
-// part of it takes a setter from any thread while the audio thread runs.
+// of it a parameter sees: both engines (through the side routing), the dry
+// and wet gains, what the block processing reads for tempo sync, the fields
+// the editor shows, and the sibling parameters. The processor builds it from
+// its own members. Every part of it takes a setter from any thread while the
+// audio thread runs.
 struct ParameterTarget
 {
-    PhaserEngine& linkedEngine;     // fed by the left set, for both channels
-    PhaserEngine& separateEngine;   // fed per side
+    const EngineRouting routing;   // the linked and the separate engine
     SharedRamp& dryGain;
     SharedRamp& wetGain;
 

@@ -29,6 +29,14 @@ double finitePosition (double ppq) noexcept
 {
     return std::isfinite (ppq) ? ppq : 0.0;
 }
+
+// The host's tempo in beats per minute, or 0 for none: a tempo must be
+// positive and fit the engines' single precision.
+double usableTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept
+{
+    const double bpm = position.getBpm().orFallback (0.0);
+    return bpm > 0.0 && bpm <= (double) std::numeric_limits<float>::max() ? bpm : 0.0;
+}
 } // namespace
 
 QuorlinAudioProcessor::QuorlinAudioProcessor()
@@ -161,22 +169,45 @@ bool QuorlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return (in == mono && out == mono) || (in == mono && out == stereo) || (in == stereo && out == stereo);
 }
 
+// The phases of the synchronised sides restart; a side running free keeps
+// its phase.
 void QuorlinAudioProcessor::resetSynchronisedPhases()
 {
-    if (getSyncValue (Side::left) > 0.5f)
-    {
-        linkedEngine.resetLfoPhases (Side::both);
-        separateEngine.resetLfoPhases (Side::left);
-    }
-
-    if (getSyncValue (Side::right) > 0.5f)
-        separateEngine.resetLfoPhases (Side::right);
+    for (const auto side : sides)
+        if (LfoTables::appliesSynchronisedRate (getSyncValue (side)))
+            routing.forEachEngineOf (side, [] (PhaserEngine& engine, Side engineSide) { engine.resetLfoPhases (engineSide); });
 }
 
+void QuorlinAudioProcessor::resetLinkedLfoPhases (Side side)
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    linkedEngine.resetLfoPhases (side);
+}
+
+// Once per block, before the audio: where the host's transport stands, the
+// rate each side's LFO takes from it, and the phase resets it calls for.
 void QuorlinAudioProcessor::followTransport (int numSamples)
 {
-    // Without a play head (or a position) the block counts as stopped, with
-    // no tempo: synchronised LFOs keep their last rate.
+    readPlayHead();
+
+    const bool playing = positionInfo.getIsPlaying() || positionInfo.getIsRecording();
+    const double bpm = usableTempo (positionInfo);
+
+    if (playing)
+        scheduleRealignment (bpm);
+
+    applyRates (bpm);
+    followPositionJumps();
+    countDownRealignment (numSamples);
+
+    if (! playing)
+        rememberStopPosition();
+}
+
+// Without a play head (or a position) the block counts as stopped, with no
+// tempo: synchronised LFOs keep their last rate.
+void QuorlinAudioProcessor::readPlayHead()
+{
     positionInfo = {};
 
     if (auto* playHead = getPlayHead())
@@ -184,37 +215,41 @@ void QuorlinAudioProcessor::followTransport (int numSamples)
             positionInfo = *position;
 
     currentPpq = finitePosition (positionInfo.getPpqPosition().orFallback (0.0));
+}
 
-    const bool playing = positionInfo.getIsPlaying() || positionInfo.getIsRecording();
-    const bool looping = positionInfo.getIsLooping();
-    const double bpm = positionInfo.getBpm().orFallback (0.0);
-    const bool hasTempo = bpm > 0.0 && bpm <= (double) std::numeric_limits<float>::max();
-
-    if (playing)
+// While playing, a start (or a Rate change) schedules a restart of the
+// synchronised phases: the countdown is the distance in samples from the
+// reference (the loop start while looping, else where the transport stopped)
+// to this block's position.
+void QuorlinAudioProcessor::scheduleRealignment (double bpm)
+{
+    if (wasStopped)
     {
-        if (wasStopped)
-        {
-            realignRequested = true;
-            realignPending = true;
-            wasStopped = false;
-        }
-
-        if (realignRequested)
-        {
-            if (isUnseen (stopPpq))
-                stopPpq = (double) (truncatePosition (currentPpq) + 1);
-
-            const double loopStart = positionInfo.getLoopPoints().hasValue()
-                                       ? finitePosition (positionInfo.getLoopPoints()->ppqStart) : 0.0;
-            const double reference = looping ? loopStart : stopPpq;
-
-            // No tempo, no beat length: the re-alignment happens at once.
-            const double samplesPerBeat = hasTempo ? 60.0 / bpm * processorSampleRate : 0.0;
-            realignCountdown = samplesPerBeat * (currentPpq - reference);
-            realignRequested = false;
-        }
+        realignRequested = true;
+        realignPending = true;
+        wasStopped = false;
     }
 
+    if (! realignRequested)
+        return;
+
+    if (isUnseen (stopPpq))
+        stopPpq = (double) (truncatePosition (currentPpq) + 1);
+
+    const double loopStart = positionInfo.getLoopPoints().hasValue()
+                               ? finitePosition (positionInfo.getLoopPoints()->ppqStart) : 0.0;
+    const double reference = positionInfo.getIsLooping() ? loopStart : stopPpq;
+
+    // No tempo, no beat length: the re-alignment happens at once.
+    const double samplesPerBeat = bpm > 0.0 ? 60.0 / bpm * processorSampleRate : 0.0;
+    realignCountdown = samplesPerBeat * (currentPpq - reference);
+    realignRequested = false;
+}
+
+// Each side's LFO rate from its Sync: the free-running rate, or the note's
+// rate at the host's tempo; without a tempo a synchronised LFO keeps its rate.
+void QuorlinAudioProcessor::applyRates (double bpm)
+{
     for (const auto side : sides)
     {
         const float sync = getSyncValue (side);
@@ -223,69 +258,60 @@ void QuorlinAudioProcessor::followTransport (int numSamples)
         // the synchronised rate applied here after the free-running one: the
         // free-running rate is applied again every block (a no-op unless it
         // changed), so it always wins once Sync is off.
-        if (sync < 0.5f)
+        if (LfoTables::appliesFreeRunningRate (sync))
         {
             const float hz = LfoTables::freeRunningRateHz (syncRateValue[(size_t) side]);
-
-            if (side == Side::left)
-            {
-                linkedEngine.setRate (Side::both, hz);
-                separateEngine.setRate (Side::left, hz);
-            }
-            else
-            {
-                separateEngine.setRate (Side::right, hz);
-            }
+            routing.forEachEngineOf (side, [hz] (PhaserEngine& engine, Side engineSide) { engine.setRate (engineSide, hz); });
         }
-        else if (hasTempo && sync > 0.5f)
+        else if (bpm > 0.0 && LfoTables::appliesSynchronisedRate (sync))
         {
-            const int note = (int) mapLinearRange (0.0f, 1.0f, 0.0f, 13.0f, syncRateValue[(size_t) side]);
-            const float multiplier = LfoTables::syncMultiplierFor (note);
-
-            if (side == Side::left)
-            {
-                linkedEngine.setSyncedRate (Side::both, (float) bpm, multiplier);
-                separateEngine.setSyncedRate (Side::left, (float) bpm, multiplier);
-            }
-            else
-            {
-                separateEngine.setSyncedRate (Side::right, (float) bpm, multiplier);
-            }
+            const float multiplier = LfoTables::syncMultiplierFor (FloatParameter::syncNoteFor (syncRateValue[(size_t) side]));
+            const float tempo = (float) bpm;
+            routing.forEachEngineOf (side, [tempo, multiplier] (PhaserEngine& engine, Side engineSide)
+                                     { engine.setSyncedRate (engineSide, tempo, multiplier); });
         }
     }
+}
 
-    // A jump backwards, or forwards by more than half a beat; loops excepted.
-    if (previousPpq > 0.0 && ! looping && (previousPpq > currentPpq || currentPpq - previousPpq > 0.5))
+// A jump backwards, or forwards by more than half a beat, restarts the
+// synchronised phases; loops excepted.
+void QuorlinAudioProcessor::followPositionJumps()
+{
+    if (previousPpq > 0.0 && ! positionInfo.getIsLooping() && (previousPpq > currentPpq || currentPpq - previousPpq > 0.5))
         resetSynchronisedPhases();
 
     previousPpq = currentPpq;
+}
 
-    if (realignPending)
+// The re-alignment falls due within this block or a later one; a block of
+// no samples drops it.
+void QuorlinAudioProcessor::countDownRealignment (int numSamples)
+{
+    if (! realignPending)
+        return;
+
+    if (realignCountdown - numSamples > 0.0)
     {
-        if (realignCountdown - numSamples > 0.0)
-        {
-            realignCountdown -= numSamples;
-        }
-        else
-        {
-            if (numSamples >= 1)
-            {
-                for (int i = 0; i < numSamples && realignCountdown > 0.0; ++i)
-                    realignCountdown -= 1.0;
-
-                resetSynchronisedPhases();
-            }
-
-            realignPending = false;
-        }
+        realignCountdown -= numSamples;
+        return;
     }
 
-    if (! playing)
+    if (numSamples >= 1)
     {
-        wasStopped = true;
-        stopPpq = currentPpq;
-        previousPpq = unseenPosition;
+        for (int i = 0; i < numSamples && realignCountdown > 0.0; ++i)
+            realignCountdown -= 1.0;
+
+        resetSynchronisedPhases();
     }
+
+    realignPending = false;
+}
+
+void QuorlinAudioProcessor::rememberStopPosition()
+{
+    wasStopped = true;
+    stopPpq = currentPpq;
+    previousPpq = unseenPosition;
 }
 
 void QuorlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -409,7 +435,7 @@ bool QuorlinAudioProcessor::producesMidi() const
     return false;
 }
 
-// createEditor is defined with the editor (editor/CreateEditor.cpp).
+// createEditor is defined with the product target (plugin/CreateEditor.cpp).
 bool QuorlinAudioProcessor::hasEditor() const
 {
     return true;

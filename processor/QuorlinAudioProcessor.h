@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorState.h"
+#include "EngineRouting.h"
 #include "FloatParameter.h"
 #include "ParameterTable.h"
 #include "ParameterTarget.h"
@@ -77,6 +78,12 @@ public:
 
     FloatParameter& getFloatParameter (int index) const noexcept  { return *parameters[(size_t) index]; }
 
+    // Message thread (the editor's page buttons) or a state restore: the
+    // linked engine's LFOs of a side (Side::both: both) restart from their
+    // phase offsets. Takes the callback lock, which a phase reset needs
+    // while the audio thread may be processing.
+    void resetLinkedLfoPhases (Side side);
+
     // "Quorlin2_SETTINGS": the tag of the host state and of preset files.
     juce::String getSettingsTag() const;
 
@@ -92,7 +99,14 @@ private:
     void reapplyRatesThroughEngines();
     float getSyncValue (Side side) const noexcept;
 
+    // The transport steps of a block, in the order followTransport runs them.
     void followTransport (int numSamples);
+    void readPlayHead();
+    void scheduleRealignment (double bpm);
+    void applyRates (double bpm);
+    void followPositionJumps();
+    void countDownRealignment (int numSamples);
+    void rememberStopPosition();
     void resetSynchronisedPhases();
     void applyStartState (juce::AudioBuffer<float>& buffer);
 
@@ -136,8 +150,10 @@ private:
     bool wasStopped = true;
     std::array<RelaxedAtomic<float>, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
 
+    const EngineRouting routing { linkedEngine, separateEngine };
+
     // All of the processor the parameters see.
-    const ParameterTarget parameterTarget { linkedEngine, separateEngine, dryGain, wetGain, syncRateValue,
+    const ParameterTarget parameterTarget { routing, dryGain, wetGain, syncRateValue,
                                             realignRequested, realignPending, editorState, parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorlinAudioProcessor)

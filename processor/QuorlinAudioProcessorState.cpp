@@ -98,8 +98,7 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
         rate.setValue (rate.getValue());
     }
 
-    linkedEngine.resetLfoPhases (Side::left);
-    linkedEngine.resetLfoPhases (Side::right);
+    resetLinkedLfoPhases (Side::both);
 
     for (int k = 0; k < numLockFlags; ++k)
         editorState.lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
@@ -158,8 +157,7 @@ void QuorlinAudioProcessor::loadPresetFile (const juce::File& file)
         applyParameterAttributes (*xml);
         reapplyRatesThroughEngines();
 
-        linkedEngine.resetLfoPhases (Side::left);
-        linkedEngine.resetLfoPhases (Side::right);
+        resetLinkedLfoPhases (Side::both);
     }
 
     suspendProcessing (false);

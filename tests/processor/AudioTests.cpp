@@ -11,29 +11,42 @@ using namespace ProcessorTests;
 
 namespace
 {
+// A side's parameter values, and what the engines run for them: anchors in
+// the engines' own units, exact to the bit, so that a changed mapping in the
+// processor shows here as a different block.
 struct SideSettings
 {
     float rate = 0.25f, depth = 0.5f, phase = 0.0f, stages = 0.5f, feedback = 0.5f;
     float waveform = 0.0f;   // a value below 0.19: sine
     int lfoCode = 0;
     bool invert = false;
+
+    float hz = 0.0f;              // the Rate curve, 0.01 * 5000^rate
+    float depthAmount = 0.0f;     // the square root of Depth
+    int stageCount = 16;          // 1 at Stages 0, 32 at 1
+    float feedbackAmount = 0.0f;  // -0.99 at Feedback 0, 0 at 0.5, 0.99 at 1
 };
 
+// Points on the Dry and Wet gain curve, exact to the bit: squared up to unity
+// at 0.72, then a straight line up to 2 at 1.
+struct GainAnchor { float value, gain; };
+const GainAnchor gainAnchors[] = { { 0.0f, 0.0f }, { 0.3f, 0.173611104f }, { 0.5f, 0.482253045f },
+                                   { 0.72f, 1.0f }, { 1.0f, 2.0f } };
+
 // The processor's per-block work written out from its equations. The wet
-// signal comes from engines of its own, set up from the same settings; the
-// gain curve, the mix, the limiter and the start state are computed here.
+// signal comes from engines of its own, set up from the anchors of the same
+// settings; the mix, the limiter and the start state are computed here.
 class ReferenceModel
 {
 public:
-    static float gainCurve (float v)
+    static float gainAt (float v)
     {
-        if ((double) v <= 0.72)
-        {
-            const float scaled = v * 1.3888888f;
-            return scaled * scaled;
-        }
+        for (const auto& anchor : gainAnchors)
+            if (anchor.value == v)
+                return anchor.gain;
 
-        return (v - 0.72f) * 3.571429f + 1.0f;
+        ADD_FAILURE() << "no gain anchor for " << v;
+        return 0.0f;
     }
 
     static float limit (float x)
@@ -50,8 +63,8 @@ public:
         linked.setInvert (false, Side::right);
         configure (separate, Side::left, left);
         configure (separate, Side::right, right);
-        dryGain.setTarget (gainCurve (dry));
-        wetGain.setTarget (gainCurve (wet));
+        dryGain.setTarget (gainAt (dry));
+        wetGain.setTarget (gainAt (wet));
         prepare();
     }
 
@@ -120,11 +133,11 @@ public:
 private:
     static void configure (PhaserEngine& engine, Side side, const SideSettings& s)
     {
-        engine.setRate (side, (float) std::exp ((double) (8.517193f * s.rate + (-4.6051702f))));
-        engine.setDepth (side, std::sqrt (s.depth));
+        engine.setRate (side, s.hz);
+        engine.setDepth (side, s.depthAmount);
         engine.setPhase (side, s.phase);
-        engine.setStages ((int) (s.stages * 31.0f + 1.0f), side);
-        engine.setFeedback (side, s.feedback * 1.98f + (-0.99f));
+        engine.setStages (s.stageCount, side);
+        engine.setFeedback (side, s.feedbackAmount);
         engine.setWaveform (s.lfoCode, side);
         engine.setInvert (s.invert, side);
     }
@@ -153,8 +166,10 @@ void applySide (QuorlinAudioProcessor& processor, int side, const SideSettings& 
     return ::testing::AssertionSuccess();
 }
 
-const SideSettings leftSettings { 0.4f, 0.8f, 0.3f, 1.0f, 0.7f, 0.2f, 1, true };
-const SideSettings rightSettings { 0.6f, 0.3f, 0.75f, 0.25f, 0.2f, 0.6f, 2, false };
+const SideSettings leftSettings { 0.4f, 0.8f, 0.3f, 1.0f, 0.7f, 0.2f, 1, true,
+                                  0.301708788f, 0.89442718f, 32, 0.396000028f };
+const SideSettings rightSettings { 0.6f, 0.3f, 0.75f, 0.25f, 0.2f, 0.6f, 2, false,
+                                   1.65722668f, 0.547722578f, 8, -0.593999982f };
 
 // A processor and its reference, set up alike and prepared.
 struct Pair
@@ -195,8 +210,8 @@ TEST (ProcessorAudio, BlocksMatchTheMixLimiterAndStartStateEquations)
             // The gains glide to their new values over 10 ms.
             setParameter (pair.processor, dry, 0.5f);
             setParameter (pair.processor, wet, 1.0f);
-            pair.reference.dryGain.setTarget (ReferenceModel::gainCurve (0.5f));
-            pair.reference.wetGain.setTarget (ReferenceModel::gainCurve (1.0f));
+            pair.reference.dryGain.setTarget (ReferenceModel::gainAt (0.5f));
+            pair.reference.wetGain.setTarget (ReferenceModel::gainAt (1.0f));
         }
 
         if (block == 5)
@@ -260,7 +275,7 @@ TEST (ProcessorAudio, BypassPassesTheBlockAndFreezesLfosAndGains)
         {
             // A gain change while bypassed waits for the unbypassed blocks.
             setParameter (pair.processor, wet, 0.3f);
-            pair.reference.wetGain.setTarget (ReferenceModel::gainCurve (0.3f));
+            pair.reference.wetGain.setTarget (ReferenceModel::gainAt (0.3f));
         }
 
         if (block == 6)

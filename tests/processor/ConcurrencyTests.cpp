@@ -203,11 +203,12 @@ TEST (ProcessorConcurrency, AutomationAndStateOnTheirOwnThreadsWhileProcessing)
     fillSignal (buffer, 0);
     processor.processBlock (buffer, midi);
 
+    // Depth 0.8 and 0.2, Feedback 0.9 and 0.1, in the engines' units to the bit.
     const auto& engine = processor.separateEngine;
-    EXPECT_EQ (engine.getDepthRamp (0).getRamp().getTarget(), std::sqrt (0.8f));
-    EXPECT_EQ (engine.getDepthRamp (1).getRamp().getTarget(), std::sqrt (0.2f));
-    EXPECT_EQ (engine.getFeedbackRamp (0).getRamp().getTarget(), 0.9f * 1.98f + (-0.99f));
-    EXPECT_EQ (engine.getFeedbackRamp (1).getRamp().getTarget(), 0.1f * 1.98f + (-0.99f));
+    EXPECT_EQ (engine.getDepthRamp (0).getRamp().getTarget(), 0.89442718f);
+    EXPECT_EQ (engine.getDepthRamp (1).getRamp().getTarget(), 0.44721359f);
+    EXPECT_EQ (engine.getFeedbackRamp (0).getRamp().getTarget(), 0.791999936f);
+    EXPECT_EQ (engine.getFeedbackRamp (1).getRamp().getTarget(), -0.791999996f);
     EXPECT_EQ (engine.getStageCount (0), 8);
     EXPECT_EQ (engine.getStageCount (1), 24);
     EXPECT_EQ (engine.getWaveformCode (0), 3) << "Square";

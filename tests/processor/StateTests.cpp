@@ -550,6 +550,47 @@ TEST (ProcessorHostState, RestoreTellsTheHostWithGesturesAndRestartsTheLinkedLfo
     EXPECT_EQ (processor.separateEngine.getLfo (1).getPhase(), separatePhases[1]);
 }
 
+// The editor's page buttons restart the linked page's LFOs through the
+// processor: the sides named restart from their phase offset, the other
+// linked side and the separate engine's LFOs run on.
+TEST (ProcessorLinkedLfos, AResetRestartsTheNamedSidesOfTheLinkedEngineOnly)
+{
+    struct Row { Side side; bool left, right; };
+    const Row rows[] = { { Side::left, true, false }, { Side::right, false, true }, { Side::both, true, true } };
+
+    for (const auto& row : rows)
+    {
+        QuorlinAudioProcessor processor;
+        setParameter (processor, phaseL, 0.5f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (const auto page : { Page::linked, Page::left })
+        {
+            processor.editorState.page = page;
+            for (int block = 0; block < 3; ++block)
+                processor.processBlock (buffer, midi);
+        }
+
+        const auto& linked = processor.linkedEngine;
+        const auto& separate = processor.separateEngine;
+        const float linkedPhases[] = { linked.getLfo (0).getPhase(), linked.getLfo (1).getPhase() };
+        const float separatePhases[] = { separate.getLfo (0).getPhase(), separate.getLfo (1).getPhase() };
+        ASSERT_NE (linkedPhases[0], 128.0f);
+        ASSERT_NE (linkedPhases[1], 128.0f);
+
+        processor.resetLinkedLfoPhases (row.side);
+
+        const auto name = (int) row.side;
+        EXPECT_EQ (linked.getLfo (0).getPhase(), row.left ? 128.0f : linkedPhases[0]) << name;
+        EXPECT_EQ (linked.getLfo (1).getPhase(), row.right ? 128.0f : linkedPhases[1]) << name;
+        EXPECT_EQ (separate.getLfo (0).getPhase(), separatePhases[0]) << name;
+        EXPECT_EQ (separate.getLfo (1).getPhase(), separatePhases[1]) << name;
+    }
+}
+
 class ProcessorPresetFiles : public ::testing::Test
 {
 protected:
