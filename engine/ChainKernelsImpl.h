@@ -98,9 +98,9 @@ CHAIN_INLINE float* coefficientRow (float* ring, int u, int parity)
 // only the stages that have a sample at this step: those whose number
 // (stageIndex) lies in (low, high].
 template <typename P, int R, bool masked, bool oneParity>
-CHAIN_INLINE void pipelineStep (P (&y)[arrayBound<R>], P (&x1)[arrayBound<R>], float* ring, int t, const float* input, const float* even,
-                                const float* odd, const P* stageIndex, const P& low, const P& high, const P& plus,
-                                const P& minus)
+CHAIN_INLINE void pipelineStep (P (&y)[arrayBound<R>], P (&x1)[arrayBound<R>], float* ring, int t, const float* input,
+                                const float* even, const float* odd, const P* stageIndex, const P& low, const P& high,
+                                const P& plus, const P& minus)
 {
     constexpr int W = P::width;
     float* newest = coefficientRow<P> (ring, t, 0);
