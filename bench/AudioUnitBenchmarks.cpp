@@ -1,15 +1,13 @@
 #include "BenchmarkSupport.h"
 
 #include "formats/audiounit/base/ComponentEntry.h"
+#include "formats/audiounit/glue/AUEntries.h"
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstring>
 #include <vector>
-
-// The plug-in's exported factory, linked in rather than loaded.
-extern "C" AudioComponentPlugInInterface* Quorlin2AUFactory (const AudioComponentDescription*);
 
 namespace
 {

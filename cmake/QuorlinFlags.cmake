@@ -6,8 +6,18 @@
 add_library(quorlin_flags INTERFACE)
 target_compile_options(quorlin_flags INTERFACE
     -ffp-contract=off
-    -fno-fast-math
-    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
+    -fno-fast-math)
+
+# Our own code builds warning-clean at the framework's recommended warning
+# level (its package defines the flags; the framework's module sources in
+# quorlin_juce do not get them, and its headers come in as system headers).
+# The house's -Wall -Wextra stay on top: the recommended set turns off three
+# warnings they had on, and those stay on here.
+add_library(quorlin_house_warnings INTERFACE)
+target_compile_options(quorlin_house_warnings INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wimplicit-fallthrough -Wignored-qualifiers
+        $<$<CXX_COMPILER_ID:GNU>:-Wmaybe-uninitialized>>)
+target_link_libraries(quorlin_flags INTERFACE juce::juce_recommended_warning_flags quorlin_house_warnings)
 
 if(QUORLIN_SANITIZE)
     # float-cast-overflow is not part of "undefined" but guards every

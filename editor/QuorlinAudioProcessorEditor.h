@@ -124,7 +124,17 @@ public:
     int currentPage = -1;
     juce::Random random;
     ProductInfo productInfo;
+
+    // Hides the framework's untyped `processor` on purpose: the same object,
+    // with the type the editor works with. Only clang warns of the hiding.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow-field"
+#endif
     QuorlinAudioProcessor& processor;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 private:
     void loadImages();

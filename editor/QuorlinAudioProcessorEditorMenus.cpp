@@ -196,24 +196,24 @@ void QuorlinAudioProcessorEditor::setControlLock (int index, bool locked)
 
 void QuorlinAudioProcessorEditor::copyLocksToProcessor()
 {
-    auto& flags = processor.editorState.lockFlags;
+    auto& storedLocks = processor.editorState.lockFlags;
 
     for (int i = 0; i < numLockableControls(); ++i)
     {
-        flags[(size_t) i] = controlLock (i);
+        storedLocks[(size_t) i] = controlLock (i);
         syncedLocks[(size_t) i] = controlLock (i);
     }
 }
 
 void QuorlinAudioProcessorEditor::restoreLocks()
 {
-    const auto& flags = processor.editorState.lockFlags;
+    const auto& storedLocks = processor.editorState.lockFlags;
     jassert (numLockableControls() <= EditorState::numLockFlags);
 
     for (int i = 0; i < numLockableControls(); ++i)
     {
-        setControlLock (i, flags[(size_t) i]);
-        syncedLocks[(size_t) i] = flags[(size_t) i];
+        setControlLock (i, storedLocks[(size_t) i]);
+        syncedLocks[(size_t) i] = storedLocks[(size_t) i];
     }
 }
 
@@ -222,16 +222,16 @@ void QuorlinAudioProcessorEditor::restoreLocks()
 // change moves across, so neither wipes the other's.
 void QuorlinAudioProcessorEditor::syncLocks()
 {
-    auto& flags = processor.editorState.lockFlags;
+    auto& storedLocks = processor.editorState.lockFlags;
 
     for (int i = 0; i < numLockableControls(); ++i)
     {
         auto& synced = syncedLocks[(size_t) i];
         const bool shown = controlLock (i);
-        const bool stored = flags[(size_t) i];
+        const bool stored = storedLocks[(size_t) i];
 
         if (shown != synced)
-            flags[(size_t) i] = synced = shown;
+            storedLocks[(size_t) i] = synced = shown;
         else if (stored != synced)
             setControlLock (i, synced = stored);
     }

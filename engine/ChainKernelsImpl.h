@@ -18,6 +18,7 @@
 #include "ChainArithmetic.h"
 #include "ChainKernels.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace
@@ -29,6 +30,11 @@ using ChainKernels::Stretch;
 // rows than the largest register count, stored twice over so that the rows a
 // step reads lie at fixed offsets below the newest.
 constexpr int ringRows = 16;
+
+// The bound of an array counted in int: registers, stages and lanes are
+// ints like every other count of the engine, an array's extent is a size.
+template <int N>
+constexpr std::size_t arrayBound = static_cast<std::size_t> (N);
 
 #if defined(__GNUC__)
 #define CHAIN_INLINE inline __attribute__ ((always_inline))
@@ -92,9 +98,9 @@ CHAIN_INLINE float* coefficientRow (float* ring, int u, int parity)
 // only the stages that have a sample at this step: those whose number
 // (stageIndex) lies in (low, high].
 template <typename P, int R, bool masked, bool oneParity>
-CHAIN_INLINE void pipelineStep (P (&y)[R], P (&x1)[R], float* ring, int t, const float* input, const float* even,
-                                const float* odd, const P* stageIndex, const P& low, const P& high, const P& plus,
-                                const P& minus)
+CHAIN_INLINE void pipelineStep (P (&y)[arrayBound<R>], P (&x1)[arrayBound<R>], float* ring, int t, const float* input,
+                                const float* even, const float* odd, const P* stageIndex, const P& low, const P& high,
+                                const P& plus, const P& minus)
 {
     constexpr int W = P::width;
     float* newest = coefficientRow<P> (ring, t, 0);
@@ -140,7 +146,7 @@ CHAIN_INLINE void pipelineStep (P (&y)[R], P (&x1)[R], float* ring, int t, const
 }
 
 template <typename P, int R>
-CHAIN_INLINE void storeRegister (const P (&y)[R], int r, float* to)
+CHAIN_INLINE void storeRegister (const P (&y)[arrayBound<R>], int r, float* to)
 {
     forRegistersUp<R> ([&] (auto registerNumber)
     {
@@ -161,7 +167,8 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
     constexpr int W = P::width;
     static_assert (R % 2 == 0 && R * P::slots <= ChainKernels::maxStages, "stages must fit the stage arrays");
 
-    alignas (64) float yMemory[R][W], xMemory[R][W], indexMemory[R][W];
+    alignas (64) float yMemory[arrayBound<R>][arrayBound<W>], xMemory[arrayBound<R>][arrayBound<W>],
+        indexMemory[arrayBound<R>][arrayBound<W>];
 
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < C; ++c)
@@ -174,7 +181,7 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
                 indexMemory[r][P::lane (c, j)] = (float) k;
             }
 
-    P y[R], x1[R], stageIndex[R];
+    P y[arrayBound<R>], x1[arrayBound<R>], stageIndex[arrayBound<R>];
 
     forRegistersUp<R> ([&] (auto registerNumber)
     {
@@ -191,8 +198,8 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
         work[i] = 0.0f;
 
     int longest = 0;
-    int lastRegister[C], lastSlot[C];
-    float* dumps[C];
+    int lastRegister[arrayBound<C>], lastSlot[arrayBound<C>];
+    float* dumps[arrayBound<C>];
 
     for (int c = 0; c < C; ++c)
     {
@@ -217,7 +224,7 @@ void runPipeline (const Stretch& stretch, const Channel* const* channels, float*
         else
         {
             for (int c = 0; c < C; ++c)
-                storeRegister (y, lastRegister[c], dumps[c] + t * W);
+                storeRegister<P, R> (y, lastRegister[c], dumps[c] + t * W);
         }
     };
 

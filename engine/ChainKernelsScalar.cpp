@@ -12,7 +12,7 @@ struct PlainPack
     static constexpr int channels = C, slots = 4, width = 4 * C;
     static constexpr int lane (int channel, int slot) { return 4 * channel + slot; }
 
-    float v[width];
+    float v[arrayBound<width>];
 
     static PlainPack load (const float* p)
     {
@@ -61,7 +61,7 @@ struct PlainPack
         return r;
     }
 
-    struct Mask { bool on[width]; };
+    struct Mask { bool on[arrayBound<width>]; };
 
     static Mask between (const PlainPack& low, const PlainPack& k, const PlainPack& high)
     {

@@ -153,15 +153,15 @@ private:
 template <bool faded>
 inline __attribute__ ((always_inline)) float Lfo::nextValue (int code, Running& state) noexcept
 {
-    float& phase = state.phase;
+    float& runningPhase = state.phase;
     float resetTo;
 
     if (pendingPhase.take (resetTo))
-        phase = resetTo;
+        runningPhase = resetTo;
 
-    if (phase >= tableLength)
+    if (runningPhase >= tableLength)
     {
-        phase -= tableLength;
+        runningPhase -= tableLength;
 
         // Two new random levels each cycle, but only while that shape plays.
         if (code == randomCode)
@@ -170,22 +170,22 @@ inline __attribute__ ((always_inline)) float Lfo::nextValue (int code, Running& 
 
     // One subtraction covers every sane rate; a huge or non-finite increment
     // or phase offset must still never read outside the table.
-    if (! (phase >= 0.0f && phase < tableLength))
+    if (! (runningPhase >= 0.0f && runningPhase < tableLength))
     {
-        phase = std::isfinite (phase) ? std::fmod (phase, tableLength) : 0.0f;
+        runningPhase = std::isfinite (runningPhase) ? std::fmod (runningPhase, tableLength) : 0.0f;
 
-        if (phase < 0.0f)
-            phase += tableLength;
+        if (runningPhase < 0.0f)
+            runningPhase += tableLength;
 
-        if (! (phase >= 0.0f && phase < tableLength))
-            phase = 0.0f;
+        if (! (runningPhase >= 0.0f && runningPhase < tableLength))
+            runningPhase = 0.0f;
     }
 
     // The phase lies in [0, 256): truncation is the floor.
-    const int i = (int) phase;
-    const float fr = phase - (float) i;
+    const int i = (int) runningPhase;
+    const float fr = runningPhase - (float) i;
 
-    phase = phase + increment;
+    runningPhase = runningPhase + increment;
 
     const auto interpolate = [i, fr] (const Table& table) noexcept
     {

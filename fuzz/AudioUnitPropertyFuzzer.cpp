@@ -5,6 +5,8 @@
 // frame count and buffer list. Values that are pointers in the protocol are
 // always valid objects or null, as a host's are; everything else is free.
 
+#include "FuzzEntry.h"
+
 #include "formats/audiounit/base/AUBase.h"
 #include "formats/audiounit/base/AUEntryStatus.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
@@ -355,7 +357,7 @@ void callProperty (FuzzUnit& unit, FuzzedDataProvider& data, Objects& objects)
 
 void schedule (FuzzUnit& unit, FuzzedDataProvider& data)
 {
-    std::vector<AudioUnitParameterEvent> events (data.ConsumeIntegralInRange (0, 6));
+    std::vector<AudioUnitParameterEvent> events (data.ConsumeIntegralInRange<std::size_t> (0, 6));
 
     for (auto& event : events)
     {

@@ -3,6 +3,8 @@
 // it is caught. Whatever it reads must look up cleanly, and typed records
 // must come back unchanged from the writer.
 
+#include "FuzzEntry.h"
+
 #include "formats/aax/base/AAX_CChunkDataParser.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
 

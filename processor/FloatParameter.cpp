@@ -82,11 +82,11 @@ juce::String onOff (bool on)
 }
 } // namespace
 
-FloatParameter::FloatParameter (const ParameterTarget& targetToUse, int parameterIndex,
+FloatParameter::FloatParameter (const ParameterTarget& targetToUse, int indexInTable,
                                 const juce::String& parameterName, float defaultParameterValue)
     : defaultValue (defaultParameterValue),
       value (defaultParameterValue),
-      index (parameterIndex),
+      index (indexInTable),
       name (parameterName),
       target (targetToUse)
 {
@@ -376,6 +376,13 @@ float FloatParameter::getSideValueForText (Side, SideParameter parameter, float 
         case SideParameter::phase:    return number / 360.0f;
         case SideParameter::stages:   return number * 0.03125f;
         case SideParameter::feedback: return (number + 100.0f) * 0.005f;
-        default:                      return 0.0f;
+
+        // A typed number sets no waveform, Invert Phase or Sync.
+        case SideParameter::waveform:
+        case SideParameter::invertPhase:
+        case SideParameter::sync:
+            break;
     }
+
+    return 0.0f;
 }

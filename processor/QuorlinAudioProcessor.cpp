@@ -210,8 +210,8 @@ void QuorlinAudioProcessor::readPlayHead()
 {
     positionInfo = {};
 
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* hostPlayHead = getPlayHead())
+        if (const auto position = hostPlayHead->getPosition())
             positionInfo = *position;
 
     currentPpq = finitePosition (positionInfo.getPpqPosition().orFallback (0.0));

@@ -159,5 +159,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorlinAudioProcessor)
 };
 
-// The framework's one door to the plug-in: a new processor per instance.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+// The framework's one door to the plug-in, createPluginFilter (a new
+// processor per instance), is declared by juce_audio_processors.h above and
+// defined with the processor.

@@ -26,8 +26,8 @@ public:
                                                if (shown != nullptr)
                                                    shown->setVisible (false);
 
-                                               if (const auto onAnswer = pending.lock(); onAnswer != nullptr && *onAnswer != nullptr)
-                                                   (*onAnswer) (result != 0);
+                                               if (const auto stillWaiting = pending.lock(); stillWaiting != nullptr && *stillWaiting != nullptr)
+                                                   (*stillWaiting) (result != 0);
                                            }),
                                  false);
     }

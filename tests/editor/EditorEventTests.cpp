@@ -223,16 +223,16 @@ TEST_F (EditorEvents, PageButtonsRestartTheLinkedLfos)
 TEST_F (EditorEvents, SyncRestylesTheRateKnobs)
 {
     auto& e = openEditor();
-    auto& rateL = e.rateKnobs[0];
+    auto& leftRateKnob = e.rateKnobs[0];
 
     // Linked: both Rate knobs follow Sync L, not Sync R.
     automate (syncR, 1.0f);
     e.syncButtons[0].triggerClick();
     pump (20);
     EXPECT_EQ (1.0f, value (syncL));
-    EXPECT_EQ (14, rateL.frameCount);
-    EXPECT_NEAR (1.0 / 13.0, rateL.getInterval(), 1e-12);
-    EXPECT_EQ (juce::Rectangle<int> (121, 210, 75, 108), rateL.getBounds()) << "the same frame size";
+    EXPECT_EQ (14, leftRateKnob.frameCount);
+    EXPECT_NEAR (1.0 / 13.0, leftRateKnob.getInterval(), 1e-12);
+    EXPECT_EQ (juce::Rectangle<int> (121, 210, 75, 108), leftRateKnob.getBounds()) << "the same frame size";
 
     automate (syncR, 0.0f);
     e.updateRateKnobs (2);
@@ -245,8 +245,8 @@ TEST_F (EditorEvents, SyncRestylesTheRateKnobs)
     e.syncButtons[0].triggerClick();
     pump (20);
     EXPECT_EQ (0.0f, value (syncL));
-    EXPECT_EQ (65, rateL.frameCount);
-    EXPECT_EQ (0.001, rateL.getInterval());
+    EXPECT_EQ (65, leftRateKnob.frameCount);
+    EXPECT_EQ (0.001, leftRateKnob.getInterval());
     EXPECT_EQ (2, host.countOf ("value 7 0")) << host.events.joinIntoString (", ");   // the click, then the restyling
 
     // On the right page Sync R styles the right knob alone.
@@ -256,7 +256,7 @@ TEST_F (EditorEvents, SyncRestylesTheRateKnobs)
     pump (20);
     EXPECT_EQ (1.0f, value (syncR));
     EXPECT_EQ (14, e.rateKnobs[1].frameCount);
-    EXPECT_EQ (65, rateL.frameCount);
+    EXPECT_EQ (65, leftRateKnob.frameCount);
 }
 
 TEST_F (EditorEvents, ToggleButtonsSetTheirParameters)

@@ -14,26 +14,26 @@ TEST_F (EditorLifecycle, TheProcessorCreatesItsEditor)
 {
     EXPECT_TRUE (processor->hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> created (processor->createEditor());
-    auto* editor = dynamic_cast<QuorlinAudioProcessorEditor*> (created.get());
-    ASSERT_NE (nullptr, editor);
-    EXPECT_EQ (&processor->getFloatParameter (0), editor->knobs[0]->parameter);
-    EXPECT_EQ (700, editor->getWidth());
+    auto* quorlinEditor = dynamic_cast<QuorlinAudioProcessorEditor*> (created.get());
+    ASSERT_NE (nullptr, quorlinEditor);
+    EXPECT_EQ (&processor->getFloatParameter (0), quorlinEditor->knobs[0]->parameter);
+    EXPECT_EQ (700, quorlinEditor->getWidth());
 }
 
 TEST_F (EditorLifecycle, AHundredOpeningsAndClosingsAgainstOneProcessor)
 {
     for (int i = 0; i < 100; ++i)
     {
-        auto* editor = processor->createEditorIfNeeded();
-        ASSERT_NE (nullptr, editor);
-        ASSERT_EQ (editor, processor->getActiveEditor());
-        dynamic_cast<QuorlinAudioProcessorEditor&> (*editor).timerCallback();
+        auto* opened = processor->createEditorIfNeeded();
+        ASSERT_NE (nullptr, opened);
+        ASSERT_EQ (opened, processor->getActiveEditor());
+        dynamic_cast<QuorlinAudioProcessorEditor&> (*opened).timerCallback();
 
         if (i % 10 == 0)
             pump (30);   // timers, a tick, repaints
 
-        processor->editorBeingDeleted (editor);
-        delete editor;
+        processor->editorBeingDeleted (opened);
+        delete opened;
     }
 
     EXPECT_EQ (nullptr, processor->getActiveEditor());

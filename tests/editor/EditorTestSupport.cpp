@@ -29,8 +29,6 @@ private:
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiEnvironment);
 } // namespace
 
-void movePointerTo (int x, int y);
-
 void movePointerTo (juce::Point<int> screenPosition)
 {
     movePointerTo (screenPosition.x, screenPosition.y);

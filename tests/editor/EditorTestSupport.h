@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,12 +12,6 @@
 // recorders for action and change messages, snapshots in the build folder.
 namespace EditorTests
 {
-// The framework looks some window-manager atoms up without creating them and
-// then uses them unchecked; a bare X server without a window manager (Xvfb
-// in CI) has none of them yet, so the tests create them before it connects.
-void createWindowManagerAtoms();
-void releaseWindowManagerAtoms();
-
 // Moves the real pointer, as a person would. The framework's own move waits
 // in its output buffer until something else flushes it; this one goes
 // through the tests' own connection and reaches the server at once.

@@ -1,5 +1,7 @@
 // Kept apart from the framework's headers: Xlib's macros clash with its names.
 
+#include "WindowManagerAtoms.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 // The framework's buffers come from malloc and calloc, not operator new, so
@@ -144,6 +145,15 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept   { try { 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
 void* operator new (std::size_t size, std::align_val_t a)               { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a)             { return allocateAligned (size, a); }
+
+#if ! defined(__cpp_sized_deallocation)
+// Without sized deallocation (clang's default) <new> leaves these out, but
+// code built with it (the standard library's) may still call them.
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
 
 void operator delete (void* p) noexcept                                 { std::free (p); }
 void operator delete[] (void* p) noexcept                               { std::free (p); }

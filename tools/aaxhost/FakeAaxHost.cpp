@@ -30,24 +30,24 @@ public:
 
     IACFUnknown* interfaceFor (const acfIID& interfaceID) override
     {
-        const auto& offers = host.offers;
+        const auto& offered = host.offers;
 
         if (interfaceID == ACFIdentifiers::componentFactory)
-            return offers.componentFactory ? &host.factory() : nullptr;
+            return offered.componentFactory ? &host.factory() : nullptr;
 
-        if (offers.controller)
+        if (offered.controller)
             if (auto* found = host.controller().interfaceFor (interfaceID); found != nullptr && interfaceID != ACFIdentifiers::unknown)
                 return found;
 
-        if (offers.automation)
+        if (offered.automation)
             if (auto* found = host.automation().interfaceFor (interfaceID); found != nullptr && interfaceID != ACFIdentifiers::unknown)
                 return found;
 
-        if (offers.transport)
+        if (offered.transport)
             if (auto* found = host.transport().interfaceFor (interfaceID); found != nullptr && interfaceID != ACFIdentifiers::unknown)
                 return found;
 
-        if (offers.viewContainer)
+        if (offered.viewContainer)
             if (auto* found = host.viewContainer().interfaceFor (interfaceID); found != nullptr && interfaceID != ACFIdentifiers::unknown)
                 return found;
 

@@ -1,5 +1,6 @@
 #include "AuHost.h"
 
+#include "formats/audiounit/platform/AudioUnitHostFunctions.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
 #include "processor/ProductIdentity.h"
 
@@ -379,9 +380,9 @@ OSStatus AuInstance::removeRenderNotify (AURenderCallback proc, void* refCon)
     return callMethod<RenderNotifyMethod> (kAudioUnitRemoveRenderNotifySelect, proc, refCon);
 }
 
-OSStatus AuInstance::scheduleParameters (const AudioUnitParameterEvent* events, UInt32 count)
+OSStatus AuInstance::scheduleParameters (const AudioUnitParameterEvent* parameterEvents, UInt32 count)
 {
-    return callMethod<ScheduleMethod> (kAudioUnitScheduleParametersSelect, events, count);
+    return callMethod<ScheduleMethod> (kAudioUnitScheduleParametersSelect, parameterEvents, count);
 }
 
 //==============================================================================

@@ -108,7 +108,7 @@ public:
                      AudioBufferList* data);
     OSStatus addRenderNotify (AURenderCallback proc, void* refCon);
     OSStatus removeRenderNotify (AURenderCallback proc, void* refCon);
-    OSStatus scheduleParameters (const AudioUnitParameterEvent* events, UInt32 count);
+    OSStatus scheduleParameters (const AudioUnitParameterEvent* parameterEvents, UInt32 count);
 
     // The method entry of a selector (factory instances; null otherwise).
     AudioComponentMethod lookUp (SInt16 selector) const;

@@ -121,8 +121,10 @@ std::unique_ptr<HostWindow> HostWindow::create (int w, int h, std::string& error
     attributes.background_pixel = BlackPixel (display, screen);
     attributes.event_mask = StructureNotifyMask;
 
+    // The depth and the visual are the parent's (CopyFromParent, which as
+    // the visual is Xlib's null pointer).
     const Window window = XCreateWindow (display, RootWindow (display, screen), x, y, (unsigned) w, (unsigned) h, 0,
-                                         CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+                                         CopyFromParent, InputOutput, nullptr, CWBackPixel | CWEventMask, &attributes);
     XStoreName (display, window, "plug-in host");
     XMapWindow (display, window);
     XSync (display, False);

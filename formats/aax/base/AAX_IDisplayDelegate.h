@@ -9,6 +9,12 @@ class AAX_IDisplayDelegateBase
 {
 public:
     virtual ~AAX_IDisplayDelegateBase() = default;
+
+protected:
+    // Clone copies the concrete object, and with it this part.
+    AAX_IDisplayDelegateBase() = default;
+    AAX_IDisplayDelegateBase (const AAX_IDisplayDelegateBase&) = default;
+    AAX_IDisplayDelegateBase& operator= (const AAX_IDisplayDelegateBase&) = default;
 };
 
 template <typename T>

@@ -8,6 +8,12 @@ class AAX_ITaperDelegateBase
 {
 public:
     virtual ~AAX_ITaperDelegateBase() = default;
+
+protected:
+    // Clone copies the concrete object, and with it this part.
+    AAX_ITaperDelegateBase() = default;
+    AAX_ITaperDelegateBase (const AAX_ITaperDelegateBase&) = default;
+    AAX_ITaperDelegateBase& operator= (const AAX_ITaperDelegateBase&) = default;
 };
 
 template <typename T>

@@ -36,7 +36,6 @@ constexpr AAX_CPropertyID secondPluginID = 14;
 constexpr AAX_CPropertyID inputStemFormat = 51;
 constexpr AAX_CPropertyID outputStemFormat = 52;
 constexpr AAX_CPropertyID host60 = 60;
-constexpr AAX_CPropertyID sideChainStemFormat = 116;
 constexpr AAX_CPropertyID host304 = 304;
 } // namespace Property
 

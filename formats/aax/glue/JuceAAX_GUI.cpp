@@ -122,14 +122,14 @@ AAX_Result JuceAAX_GUI::Uninitialize()
     return AAX_CEffectGUI::Uninitialize();
 }
 
-AAX_Result JuceAAX_GUI::SetViewContainer (IACFUnknown* viewContainer)
+AAX_Result JuceAAX_GUI::SetViewContainer (IACFUnknown* container)
 {
     // The base answers success whether it attaches or detaches; a failure
     // leaves the editor out of the container and answers the same.
     return callAnsweringOnFailure (AAXResult::success, [&]
     {
         const PluginMessageThread::ScopedRole role;
-        return AAX_CEffectGUI::SetViewContainer (viewContainer);
+        return AAX_CEffectGUI::SetViewContainer (container);
     });
 }
 

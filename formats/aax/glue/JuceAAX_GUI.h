@@ -51,7 +51,7 @@ public:
     // As the base, with the message-thread role held throughout: the
     // editor's mouse handlers use the container from the plug-in's message
     // thread, so it changes only while they cannot run.
-    AAX_Result SetViewContainer (IACFUnknown* viewContainer) override;
+    AAX_Result SetViewContainer (IACFUnknown* container) override;
 
     // The editor's height and width, the editor made first when a detach
     // deleted it; -20004 when there is none to make (no instance of ours, or

@@ -297,11 +297,11 @@ void JuceAAX_Processor::prepareProcessor()
     float rate = 0.0f;
     acfSInt32 inputStem = AAXStemFormat::unknown, outputStem = AAXStemFormat::unknown;
 
-    if (auto* controller = Controller())
+    if (auto* hostController = Controller())
     {
-        controller->GetSampleRate (&rate);
-        controller->GetInputStemFormat (&inputStem);
-        controller->GetOutputStemFormat (&outputStem);
+        hostController->GetSampleRate (&rate);
+        hostController->GetInputStemFormat (&inputStem);
+        hostController->GetOutputStemFormat (&outputStem);
     }
 
     const double sampleRate = std::isfinite (rate) && rate > 0.0f ? (double) rate : fallbackSampleRate;
@@ -333,8 +333,8 @@ void JuceAAX_Processor::prepareProcessor()
     processor->setRateAndBufferSizeDetails (sampleRate, preparedBlockSize);
     processor->prepareToPlay (sampleRate, preparedBlockSize);
 
-    if (auto* controller = Controller())
-        controller->SetSignalLatency (processor->getLatencySamples());
+    if (auto* hostController = Controller())
+        hostController->SetSignalLatency (processor->getLatencySamples());
 }
 
 AAX_Result JuceAAX_Processor::NotificationReceived (AAX_CTypeID type, const void* data, acfUInt32 size)
@@ -632,7 +632,7 @@ void JuceAAX_Processor::audioProcessorParameterChangeGestureEnd (juce::AudioProc
 void JuceAAX_Processor::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
     if (details.latencyChanged)
-        if (auto* controller = Controller())
-            controller->SetSignalLatency (processor->getLatencySamples());
+        if (auto* hostController = Controller())
+            hostController->SetSignalLatency (processor->getLatencySamples());
 }
 } // namespace AAXClasses

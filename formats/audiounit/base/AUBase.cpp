@@ -101,8 +101,12 @@ OSStatus AUBase::DoInitialize()
     ReallocateBuffers();
 
     // The render thread may start at once: everything above is visible first.
+    // ThreadSanitizer models no fence (and says so when it builds one); the
+    // store alone publishes to the render thread, which is what it checks.
     mInitialized.store (true, std::memory_order_seq_cst);
+#if ! defined(__SANITIZE_THREAD__)
     std::atomic_thread_fence (std::memory_order_seq_cst);
+#endif
     return noErr;
 }
 

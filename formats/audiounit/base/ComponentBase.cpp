@@ -1,6 +1,7 @@
 #include "ComponentBase.h"
 
 #include "formats/audiounit/platform/AudioUnitConstants.h"
+#include "formats/audiounit/platform/AudioUnitHostFunctions.h"
 #include "formats/audiounit/platform/DarwinServices.h"
 
 #include <atomic>
@@ -35,8 +36,8 @@ void makeCreationMutex()
 
 //==============================================================================
 // The AudioComponent functions that describe an instance opened through Open.
-using InstanceGetComponentFunction = AudioComponent (*) (AudioComponentInstance);
-using GetDescriptionFunction = OSStatus (*) (AudioComponent, AudioComponentDescription*);
+using InstanceGetComponentFunction = decltype (&::AudioComponentInstanceGetComponent);
+using GetDescriptionFunction = decltype (&::AudioComponentGetDescription);
 
 struct AudioUnitFramework
 {
@@ -63,9 +64,9 @@ const AudioUnitFramework& getAudioUnitFramework()
 
 //==============================================================================
 // The Component Manager functions.
-using GetStorageFunction = Handle (*) (ComponentInstance);
-using SetStorageFunction = void (*) (ComponentInstance, Handle);
-using GetComponentInfoFunction = OSErr (*) (Component, ComponentDescription*, Handle, Handle, Handle);
+using GetStorageFunction = decltype (&::GetComponentInstanceStorage);
+using SetStorageFunction = decltype (&::SetComponentInstanceStorage);
+using GetComponentInfoFunction = decltype (&::GetComponentInfo);
 
 struct CoreServices
 {

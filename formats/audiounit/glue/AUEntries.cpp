@@ -1,7 +1,6 @@
-// The plug-in library's AudioUnit entries: the factory of the AudioComponent
-// interface and the older Component Manager entry, both opening JuceAU
-// instances. No exception leaves either.
+// The plug-in library's AudioUnit entries (declared in AUEntries.h).
 
+#include "AUEntries.h"
 #include "JuceAU.h"
 
 #include "formats/audiounit/base/ComponentEntry.h"
@@ -10,16 +9,12 @@
 
 extern "C"
 {
-// Message thread (the host's): a record to open one instance through; null
-// when memory runs out. The description is the host's registry entry, which
-// the instance asks the host for again when it needs it.
-__attribute__ ((visibility ("default"))) AudioComponentPlugInInterface* Quorlin2AUFactory (const AudioComponentDescription* inDesc)
+AudioComponentPlugInInterface* Quorlin2AUFactory (const AudioComponentDescription* inDesc)
 {
     return AudioComponentFactory<JuceAU>::Factory (inDesc);
 }
 
-// The host's thread for the call: one Component Manager call by selector.
-__attribute__ ((visibility ("default"))) ComponentResult Quorlin2AUEntry (ComponentParameters* params, Handle storage)
+ComponentResult Quorlin2AUEntry (ComponentParameters* params, Handle storage)
 {
     return ComponentEntryPoint<JuceAU>::Dispatch (params, storage);
 }

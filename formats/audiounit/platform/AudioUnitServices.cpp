@@ -1,15 +1,16 @@
 #include "AudioUnitServices.h"
 
 #include "AudioUnitConstants.h"
+#include "AudioUnitHostFunctions.h"
 #include "DarwinServices.h"
 
 namespace Platform
 {
 namespace
 {
-using GetPropertyFunction = OSStatus (*) (AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, void*, UInt32*);
-using RenderFunction = OSStatus (*) (AudioUnit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*);
-using NotifyFunction = OSStatus (*) (AUEventListenerRef, void*, const AudioUnitEvent*);
+using GetPropertyFunction = decltype (&::AudioUnitGetProperty);
+using RenderFunction = decltype (&::AudioUnitRender);
+using NotifyFunction = decltype (&::AUEventListenerNotify);
 
 struct Services
 {

@@ -102,9 +102,9 @@ private:
 };
 
 //==============================================================================
-JuceVSTWrapper::JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> p,
+JuceVSTWrapper::JuceVSTWrapper (audioMasterCallback hostCallback, std::unique_ptr<juce::AudioProcessor> p,
                                 std::unique_ptr<JuceLibraryReference> reference)
-    : AudioEffectX (audioMaster, p->getNumPrograms(), p->getParameters().size()),
+    : AudioEffectX (hostCallback, p->getNumPrograms(), p->getParameters().size()),
       libraryReference (std::move (reference)),
       processor (std::move (p)),
       playHead (std::make_unique<HostPlayHead> (*this))
@@ -188,7 +188,7 @@ VstIntPtr JuceVSTWrapper::dispatchEditorOpcode (VstInt32 opcode, void* ptr)
             case effEditClose:    closeEditor(); break;
 
             case effEditIdle:
-                if (editor != nullptr)
+                if (processorEditor != nullptr)
                     EditorWindowEmbedding::runPendingWork();
                 break;
 
@@ -229,57 +229,57 @@ VstIntPtr JuceVSTWrapper::openEditor (void* parentWindow)
 
 void JuceVSTWrapper::closeEditor()
 {
-    if (editor == nullptr)
+    if (processorEditor == nullptr)
         return;
 
     const PluginMessageThread::ScopedRole role;
 
     editorWindow.remove();
-    editor->removeComponentListener (this);
-    processor->editorBeingDeleted (editor.get());
-    editor.reset();
+    processorEditor->removeComponentListener (this);
+    processor->editorBeingDeleted (processorEditor.get());
+    processorEditor.reset();
     editorSizeChanged = false;
 }
 
 juce::AudioProcessorEditor* JuceVSTWrapper::createEditorIfNeeded()
 {
-    if (editor != nullptr)
-        return editor.get();
+    if (processorEditor != nullptr)
+        return processorEditor.get();
 
     if (messageThread == nullptr)
         messageThread = std::make_unique<PluginMessageThread>();
 
     EditorWindowEmbedding::prepareDisplay();
-    editor.reset (processor->createEditorIfNeeded());
+    processorEditor.reset (processor->createEditorIfNeeded());
 
-    if (editor == nullptr)
+    if (processorEditor == nullptr)
         return nullptr;
 
-    editor->addComponentListener (this);
-    editorRect = { 0, 0, (VstInt16) editor->getHeight(), (VstInt16) editor->getWidth() };
+    processorEditor->addComponentListener (this);
+    editorRect = { 0, 0, (VstInt16) processorEditor->getHeight(), (VstInt16) processorEditor->getWidth() };
     editorSizeChanged = false;
-    return editor.get();
+    return processorEditor.get();
 }
 
 void JuceVSTWrapper::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
-    if (wasResized && &component == editor.get())
+    if (wasResized && &component == processorEditor.get())
         editorSizeChanged = true;
 }
 
 // Inside an editor opcode only: a host handles its windows on its GUI thread.
 void JuceVSTWrapper::passEditorSizeToHost()
 {
-    if (! editorSizeChanged || editor == nullptr)
+    if (! editorSizeChanged || processorEditor == nullptr)
         return;
 
     editorSizeChanged = false;
-    editorRect = { 0, 0, (VstInt16) editor->getHeight(), (VstInt16) editor->getWidth() };
+    editorRect = { 0, 0, (VstInt16) processorEditor->getHeight(), (VstInt16) processorEditor->getWidth() };
 
     char sizeWindowCapability[] = "sizeWindow";
 
     if (editorWindow.isEmbedded() && canHostDo (sizeWindowCapability) == 1)
-        sizeWindow (editor->getWidth(), editor->getHeight());
+        sizeWindow (processorEditor->getWidth(), processorEditor->getHeight());
 }
 
 //==============================================================================

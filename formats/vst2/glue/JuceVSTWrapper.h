@@ -24,7 +24,7 @@ class JuceVSTWrapper : public AudioEffectX,
 public:
     // Message thread (the host's, inside the plug-in's entry). The library
     // reference, when given, is released after the processor is deleted.
-    JuceVSTWrapper (audioMasterCallback audioMaster, std::unique_ptr<juce::AudioProcessor> processor,
+    JuceVSTWrapper (audioMasterCallback hostCallback, std::unique_ptr<juce::AudioProcessor> processor,
                     std::unique_ptr<JuceLibraryReference> libraryReference = {});
 
     // Message thread, from effClose through the record's dispatcher. Closes
@@ -83,7 +83,7 @@ public:
 
     // The host's GUI thread, inside an editor opcode, or the private message
     // thread: the editor while it exists, else null.
-    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+    juce::AudioProcessorEditor* getProcessorEditor() const noexcept { return processorEditor.get(); }
     const EditorWindowEmbedding& getEditorWindow() const noexcept { return editorWindow; }
 
 private:
@@ -129,7 +129,7 @@ private:
     // message-thread role. The private message thread runs from the first
     // editor on until the instance closes.
     std::unique_ptr<PluginMessageThread> messageThread;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::AudioProcessorEditor> processorEditor;
     EditorWindowEmbedding editorWindow;
     ERect editorRect {};
     bool editorSizeChanged = false;

@@ -1,6 +1,6 @@
-// The plug-in library's VST2 entries: the host calls one of them with its
-// callback and receives the record of a new instance.
+// The plug-in library's VST2 entries (declared in VstPluginMain.h).
 
+#include "VstPluginMain.h"
 #include "JuceVSTWrapper.h"
 
 #include "formats/common/PluginCreation.h"
@@ -36,13 +36,12 @@ AEffect* createInstance (audioMasterCallback audioMaster)
 
 extern "C"
 {
-__attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+AEffect* VSTPluginMain (audioMasterCallback audioMaster)
 {
     return createInstance (audioMaster);
 }
 
-// The same entry under the name older hosts look for.
-__attribute__ ((visibility ("default"))) AEffect* main_macho (audioMasterCallback audioMaster)
+AEffect* main_macho (audioMasterCallback audioMaster)
 {
     return createInstance (audioMaster);
 }

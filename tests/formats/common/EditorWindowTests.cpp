@@ -58,7 +58,7 @@ JuceVSTWrapper& wrapperOf (Vst2Instance& instance)
 double shownValue (Vst2Instance& instance)
 {
     const PluginMessageThread::ScopedRole role;
-    auto* editor = dynamic_cast<TestEditor*> (wrapperOf (instance).getEditor());
+    auto* editor = dynamic_cast<TestEditor*> (wrapperOf (instance).getProcessorEditor());
     return editor != nullptr ? editor->getShownValue() : -1.0;
 }
 
@@ -350,7 +350,7 @@ TEST_F (EditorWindow, AnEditorThatChangesSizeAsksTheHostToFollow)
 
     {
         const PluginMessageThread::ScopedRole role;
-        wrapperOf (*plugin).getEditor()->setSize (400, 250);
+        wrapperOf (*plugin).getProcessorEditor()->setSize (400, 250);
     }
 
     plugin->idleEditor();
@@ -366,7 +366,7 @@ TEST_F (EditorWindow, AnEditorThatChangesSizeAsksTheHostToFollow)
     plugin->canSizeWindow = false;
     {
         const PluginMessageThread::ScopedRole role;
-        wrapperOf (*plugin).getEditor()->setSize (300, 150);
+        wrapperOf (*plugin).getProcessorEditor()->setSize (300, 150);
     }
     plugin->idleEditor();
     EXPECT_EQ (requested.size(), 1u);

@@ -60,9 +60,9 @@ public:
         return true;
     }
 
-    bool SetValueWithString (const AAX_IString& value) override
+    bool SetValueWithString (const AAX_IString& newText) override
     {
-        text = value;
+        text = newText;
         return true;
     }
 

@@ -270,7 +270,7 @@ TEST (AaxConcurrency, TheEditorAttachedAndDetachedWhileTheHostRunsTheInstance)
         AAX_Point size {};
         EXPECT_EQ (editor->GetViewSize (&size), AAXResult::success);
         EXPECT_EQ (editor->ParameterUpdated ("4"), AAXResult::success);
-        editor->SetControlHighlightInfo ("4", n % 2, 0);
+        editor->SetControlHighlightInfo ("4", static_cast<AAX_CBoolean> (n % 2), 0);
         instance.exchangeChunks();
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }

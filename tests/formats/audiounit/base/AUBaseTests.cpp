@@ -189,7 +189,7 @@ TEST_F (AuBase, AListenerAddedDuringACallIsCalledToo)
     };
 
     // 64 records fill the room the vector has, so adding one moves it during the call.
-    for (int i = 0; i < 63; ++i)
+    for (AudioUnitPropertyID i = 0; i < 63; ++i)
         unit->AddPropertyListener (1000 + i, listenerB, added);
 
     unit->AddPropertyListener (5, Adder::call, nullptr);
@@ -438,7 +438,7 @@ TEST_F (AuBase, GetParameterListTakesTheElementWithMostParameters)
     ASSERT_EQ (unit->SetBusCount (kAudioUnitScope_Group, 3), noErr);
     unit->Groups().GetElement (0)->UseIndexedParameters (2);
 
-    for (AudioUnitParameterID id : { 50, 10, 40, 20, 30 })
+    for (AudioUnitParameterID id : { 50u, 10u, 40u, 20u, 30u })
         unit->Groups().GetElement (1)->SetParameter (id, 1.0f);
 
     unit->Groups().GetElement (2)->UseIndexedParameters (5);

@@ -2,6 +2,7 @@
 
 #include "formats/audiounit/base/AUEntryStatus.h"
 #include "formats/audiounit/base/AUFastDispatch.h"
+#include "formats/audiounit/platform/AudioUnitHostFunctions.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -159,7 +160,14 @@ QUORLIN_HOST_EXPORT OSStatus AudioUnitRender (AudioUnit unit, AudioUnitRenderAct
     return entry->unit->DoRender (*flags, *timeStamp, bus, frames, *data);
 }
 
-// The system log, kept instead of written.
+// The system log, kept instead of written. Declared here rather than through
+// <syslog.h>, which with fortification defines syslog inline.
+extern "C"
+{
+void syslog (int priority, const char* format, ...);
+void __syslog_chk (int priority, int flag, const char* format, ...);
+}
+
 QUORLIN_HOST_EXPORT void syslog (int, const char* format, ...)
 {
     va_list arguments;

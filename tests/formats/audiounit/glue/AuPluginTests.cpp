@@ -990,6 +990,8 @@ TEST_P (AuPluginEntries, RenderingAllocatesNothing)
 }
 
 //==============================================================================
+namespace
+{
 // The process's virtual size in kilobytes: what it has reserved, touched or not.
 long virtualKilobytes()
 {
@@ -1011,6 +1013,7 @@ UInt32 maximumFramesOf (AuInstance& unit)
     EXPECT_EQ (unit.getProperty (kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, &size), noErr);
     return frames;
 }
+} // namespace
 
 TEST_P (AuPluginEntries, AnAbsurdMaximumFramesPerSliceIsRefusedBeforeAnythingIsAllocated)
 {
@@ -1352,4 +1355,4 @@ TEST_P (AuPluginEntries, ASliceLongerThanAnyPreparedBlockIsRenderedInPieces)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothEntries, AuPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),
-                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+                          [] (const auto& paramInfo) { return std::string (nameOf (paramInfo.param)); });

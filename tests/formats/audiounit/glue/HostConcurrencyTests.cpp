@@ -277,4 +277,4 @@ TEST_P (AuHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothEntries, AuHostThreads, ::testing::Values (AuEntry::factory, AuEntry::component),
-                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+                          [] (const auto& paramInfo) { return std::string (nameOf (paramInfo.param)); });
