@@ -12,6 +12,19 @@ void fill (ValueBox& box)
     for (auto [text, value] : { std::pair { "Sine", 0.0f }, { "Triangle", 0.2f }, { "Square", 0.4f } })
         box.addItem (text, value);
 }
+
+// Counts the quiet times that ran out: on a loaded machine a quiet time can
+// start and end between two looks at the timer, but never without a tick.
+struct QuietTimeBox : ValueBox
+{
+    void timerCallback() override
+    {
+        ++quietTimesEnded;
+        ValueBox::timerCallback();
+    }
+
+    int quietTimesEnded = 0;
+};
 } // namespace
 
 TEST (ValueBox, StartsEmptyAndAddingItemsSelectsNothing)
@@ -104,7 +117,7 @@ TEST (ValueBox, PickingFromTheListAnnouncesTheChoiceEvenWhenUnchanged)
 {
     QUORLIN_REQUIRE_DISPLAY();
 
-    ValueBox box;
+    QuietTimeBox box;
     fill (box);
     box.setCurrentIndex (1, false, false);
     ChangeCounter changes;
@@ -114,7 +127,7 @@ TEST (ValueBox, PickingFromTheListAnnouncesTheChoiceEvenWhenUnchanged)
     ASSERT_TRUE (chooseMenuItem (1));   // "Triangle", already current
     ASSERT_TRUE (pumpUntil ([&] { return changes.count == 1; }));
     EXPECT_EQ (1, box.currentIndex);
-    EXPECT_TRUE (box.isTimerRunning()) << "the quiet time follows the list";
+    EXPECT_TRUE (pumpUntil ([&] { return box.quietTimesEnded == 1; })) << "the quiet time follows the list";
 
     pump (100);
     box.mouseDown (mouseEvent (box, { 10, 10 }));
@@ -124,11 +137,11 @@ TEST (ValueBox, PickingFromTheListAnnouncesTheChoiceEvenWhenUnchanged)
     EXPECT_FLOAT_EQ (0.4f, box.itemValues[box.currentIndex]);
 
     // A dismissed list still starts the quiet time but selects nothing.
-    pump (100);
+    ASSERT_TRUE (pumpUntil ([&] { return box.quietTimesEnded == 2; }));
     box.mouseDown (mouseEvent (box, { 10, 10 }));
     ASSERT_TRUE (waitForMenu() != nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (pumpUntil ([&] { return box.isTimerRunning(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return box.quietTimesEnded == 3; }));
     pump (100);
     EXPECT_EQ (2, changes.count);
     EXPECT_EQ (2, box.currentIndex);

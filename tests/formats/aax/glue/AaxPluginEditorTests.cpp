@@ -35,10 +35,14 @@ void waitFor (int milliseconds)
     std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
 }
 
-// Waits in 10 ms steps until the condition holds: the steps it took, -1 after two seconds.
+// Waits in 10 ms steps until the condition holds: the steps it took, -1
+// after five seconds (a loaded machine under the sanitizers can take seconds
+// over what is quick).
 int stepsUntil (const std::function<bool()>& condition)
 {
-    for (int step = 0; step < 200; ++step)
+    constexpr int maxSteps = 500;
+
+    for (int step = 0; step < maxSteps; ++step)
     {
         if (condition())
             return step;
@@ -46,7 +50,7 @@ int stepsUntil (const std::function<bool()>& condition)
         waitFor (10);
     }
 
-    return condition() ? 200 : -1;
+    return condition() ? maxSteps : -1;
 }
 
 AAX_Result viewSizeOf (AAX_IACFEffectGUI& editor, AAX_Point& size)
