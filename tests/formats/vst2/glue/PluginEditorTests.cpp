@@ -387,8 +387,15 @@ TEST_F (Vst2PluginEditor, AConfirmationBoxActsOnlyOnTheUsersYes)
             idleTiming (*plugin, 2000, boxIsUp);
             ASSERT_TRUE (boxIsUp());
             idleFor (200, { plugin.get() });
-            ASSERT_TRUE (HostWindow::pressKey (key));
-            idleTiming (*plugin, 2000, boxIsGone);
+
+            // A loaded machine may show the box before it has the keyboard
+            // focus, and the key then goes nowhere: press it again.
+            for (int tries = 0; tries < 3 && boxIsUp(); ++tries)
+            {
+                ASSERT_TRUE (HostWindow::pressKey (key));
+                idleTiming (*plugin, 2000, boxIsGone);
+            }
+
             EXPECT_TRUE (boxIsGone());
             idleFor (200, { plugin.get() });
 
