@@ -2,7 +2,7 @@
 // entries (the factory and the Component Manager entry), as AudioUnit hosts
 // drive it; the program is the host and the platform.
 
-#include "AuHost.h"
+#include "AuPluginLibrary.h"
 #include "TestSignal.h"
 #include "Vst2Host.h"
 
@@ -32,33 +32,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr UInt32 blockSize = 512;
 constexpr int numParameters = 19;
-
-const AuLibrary& getLibrary()
-{
-    static std::unique_ptr<AuLibrary> library = []
-    {
-        std::string error;
-        auto lib = AuLibrary::open (QUORLIN_PLUGIN_PATH, error);
-        if (lib == nullptr)
-            ADD_FAILURE() << error;
-        return lib;
-    }();
-
-    return *library;
-}
-
-std::unique_ptr<AuInstance> openUnit (AuEntry entry, const AudioComponentDescription& description = getRegisteredDescription())
-{
-    std::string error;
-    auto unit = AuInstance::open (getLibrary(), entry, error, description);
-    EXPECT_NE (unit, nullptr) << error;
-    return unit;
-}
-
-const char* nameOf (AuEntry entry)
-{
-    return entry == AuEntry::factory ? "factory" : "component";
-}
 
 AudioData makeInput (double seconds, const char* signal = "mix")
 {

@@ -3,7 +3,7 @@
 // threads that initialise, listen for properties and change state. Run
 // under ThreadSanitizer in CI (scripts/tsan.sh), where any data race fails.
 
-#include "AuHost.h"
+#include "AuPluginLibrary.h"
 
 #include "formats/audiounit/base/CFHolder.h"
 #include "formats/audiounit/platform/CoreFoundation.h"
@@ -21,33 +21,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr UInt32 blockSize = 256;
 constexpr int numParameters = 19;
-
-const AuLibrary& getLibrary()
-{
-    static std::unique_ptr<AuLibrary> library = []
-    {
-        std::string error;
-        auto lib = AuLibrary::open (QUORLIN_PLUGIN_PATH, error);
-        if (lib == nullptr)
-            ADD_FAILURE() << error;
-        return lib;
-    }();
-
-    return *library;
-}
-
-std::unique_ptr<AuInstance> openUnit (AuEntry entry)
-{
-    std::string error;
-    auto unit = AuInstance::open (getLibrary(), entry, error);
-    EXPECT_NE (unit, nullptr) << error;
-    return unit;
-}
-
-const char* nameOf (AuEntry entry)
-{
-    return entry == AuEntry::factory ? "factory" : "component";
-}
 
 // A host's audio thread: renders stereo blocks into its own buffers until
 // told to stop; `buffers` is how many buffers it hands over (2 renders, 1
