@@ -33,6 +33,8 @@ function(quorlin_entry file options outVar)
     endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/CheckOutcome.cmake)
+
 set(failures "")
 set(index 0)
 
@@ -57,20 +59,7 @@ foreach(case ${cases})
                             -P ${SOURCE_DIR}/cmake/CheckCompileFlags.cmake
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 
-    if(expected STREQUAL "")
-        if(NOT result EQUAL 0)
-            list(APPEND failures "${name}: refused, but is right:\n${output}")
-        endif()
-    else()
-        string(FIND "${output}" "${expected}" found)
-
-        if(result EQUAL 0 OR found EQUAL -1)
-            list(APPEND failures "${name}: expected the complaint \"${expected}\", got:\n${output}")
-        endif()
-    endif()
+    quorlin_expect_outcome ("${name}" "${expected}" "${result}" "${output}" right)
 endforeach()
 
-if(failures)
-    string(REPLACE ";" "\n" report "${failures}")
-    message(FATAL_ERROR "${report}")
-endif()
+quorlin_report_failures()

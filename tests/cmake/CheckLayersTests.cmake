@@ -18,6 +18,8 @@ set(cases
     "engine includes the processor|engine/Ramp.h|\"processor/Table.h\"|includes up the layers (engine -> processor)"
     "a base includes the framework|formats/aax/base/Parameter.h|<juce_core/juce_core.h>|a base layer includes the framework")
 
+include(${CMAKE_CURRENT_LIST_DIR}/CheckOutcome.cmake)
+
 set(failures "")
 set(index 0)
 
@@ -42,20 +44,7 @@ foreach(case ${cases})
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${SOURCE_DIR}/cmake/CheckLayers.cmake
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 
-    if(expected STREQUAL "")
-        if(NOT result EQUAL 0)
-            list(APPEND failures "${name}: refused, but is allowed:\n${output}")
-        endif()
-    else()
-        string(FIND "${output}" "${expected}" found)
-
-        if(result EQUAL 0 OR found EQUAL -1)
-            list(APPEND failures "${name}: expected the complaint \"${expected}\", got:\n${output}")
-        endif()
-    endif()
+    quorlin_expect_outcome ("${name}" "${expected}" "${result}" "${output}" allowed)
 endforeach()
 
-if(failures)
-    string(REPLACE ";" "\n" report "${failures}")
-    message(FATAL_ERROR "${report}")
-endif()
+quorlin_report_failures()
