@@ -1,4 +1,5 @@
 #include "PluginMessageThread.h"
+#include "QueuedWindowEvents.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
@@ -54,7 +55,7 @@ void dispatchPendingWork (ShouldYield shouldYield)
     {
         try
         {
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
+            if (! juce::dispatchNextMessageOnSystemQueue (true) && ! dispatchQueuedWindowEvents())
                 return;
         }
         catch (...)

@@ -240,6 +240,36 @@ TEST_F (EditorWindow, APointerDragReachesTheHostAsOneGesture)
     plugin->closeEditor();
 }
 
+// Xlib reads the events that arrive while the framework waits for a reply
+// (here: where the pointer is) into its own queue; the connection then has
+// nothing to read. The press must still be answered, with no later event to
+// wake the loop.
+TEST_F (EditorWindow, APressXlibReadWhileWaitingForAReplyIsAnsweredWithoutAnotherEvent)
+{
+    auto plugin = createInstance();
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+    host->movePointer (TestEditor::sliderX + 220, TestEditor::sliderY + TestEditor::sliderHeight / 2);
+    idleFor (50, { plugin.get() });
+    plugin->clearCalls();
+
+    {
+        // Held throughout, so that no dispatch reads the press first.
+        const PluginMessageThread::ScopedRole role;
+        host->pressButton (true);   // synchronous: the server has passed it on
+        juce::Desktop::getMousePosition();
+    }
+
+    EXPECT_GE (stepsUntil ([&] { return plugin->countCalls (audioMasterBeginEdit) > 0; }, plugin.get()), 0)
+        << "the press waits in Xlib's queue";
+
+    host->pressButton (false);
+    EXPECT_GE (stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get()), 0);
+    EXPECT_GT (plugin->getParameter (0), 0.5f);
+
+    plugin->closeEditor();
+}
+
 TEST_F (EditorWindow, ClosingTheInstanceWithItsEditorOpen)
 {
     auto plugin = createInstance();
