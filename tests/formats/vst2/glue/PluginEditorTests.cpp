@@ -576,6 +576,17 @@ float lastAutomation (const std::vector<HostCallRecord>& calls, int parameter)
 
     return last;
 }
+
+// The calls as "opcode/index=value" for a failure message.
+std::string describe (const std::vector<HostCallRecord>& calls)
+{
+    std::string text;
+
+    for (const auto& call : calls)
+        text += " " + std::to_string (call.opcode) + "/" + std::to_string (call.index) + "=" + std::to_string (call.opt);
+
+    return text;
+}
 } // namespace
 
 // Randomize's values reach the host through the slider's change notices. A
@@ -591,6 +602,13 @@ TEST_F (Vst2PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost
     constexpr int clicks = 60;
     int lostClicks = 0;
 
+    // The randomizer has sent a value: any parameter but the wheel's.
+    const auto randomized = [] (const std::vector<HostCallRecord>& calls)
+    {
+        return std::any_of (calls.begin(), calls.end(), [] (const HostCallRecord& call)
+                            { return call.opcode == audioMasterAutomate && call.index != depthParameter; });
+    };
+
     for (int click = 0; click < clicks; ++click)
     {
         std::map<int, float> before;
@@ -603,18 +621,20 @@ TEST_F (Vst2PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost
 
         // A loaded machine may deliver the click later than a quiet spell:
         // wait for the randomizer's first value, then for quiet.
-        stepsUntil ([&]
-        {
-            const auto sent = plugin->getCalls();
-            return std::any_of (sent.begin(), sent.end(), [] (const HostCallRecord& call)
-                                { return call.opcode == audioMasterAutomate && call.index != depthParameter; });
-        }, plugin.get());
+        stepsUntil ([&] { return randomized (plugin->getCalls()); }, plugin.get());
         idleUntilQuiet (*plugin);
 
         const auto calls = plugin->getCalls();
-        ASSERT_FALSE (calls.empty()) << click;
-        ASSERT_EQ (calls.front().index, depthParameter) << "the wheel notch comes first";
-        before[depthParameter] = calls.front().opt;
+
+        // Xlib may have read the click into its own queue while the
+        // framework waited for a reply (its timers ask where the pointer
+        // is); it must still be answered, without a further event.
+        ASSERT_TRUE (randomized (calls)) << "click " << click << " was not answered:" << describe (calls);
+
+        // The wheel notch's value, when it came, is what the randomizer
+        // must change.
+        if (calls.front().opcode == audioMasterAutomate && calls.front().index == depthParameter)
+            before[depthParameter] = calls.front().opt;
 
         // Each knob takes one of 101 values, so a few may keep theirs by
         // chance; a lost click leaves most of them as they were.
@@ -628,10 +648,14 @@ TEST_F (Vst2PluginEditor, EveryRandomizeClickReachesTheHostAndStaysWithASlowHost
             if (now == before[parameter])
                 ++unchanged;
             else
-                EXPECT_EQ (now, sent) << "click " << click << ", parameter " << parameter;
+                EXPECT_EQ (now, sent) << "click " << click << ", parameter " << parameter << ":" << describe (calls);
         }
 
-        lostClicks += unchanged >= 4 ? 1 : 0;
+        if (unchanged >= 4)
+        {
+            ++lostClicks;
+            ADD_FAILURE() << "click " << click << " left " << unchanged << " knobs unchanged:" << describe (calls);
+        }
     }
 
     EXPECT_EQ (lostClicks, 0) << "of " << clicks << " clicks";
