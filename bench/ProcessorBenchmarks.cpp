@@ -3,6 +3,7 @@
 #include "processor/QuorlinAudioProcessor.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -87,6 +88,36 @@ void ProcessorEngineAlone (benchmark::State& state)
     reportRealTime (state, blockSize, sampleRate);
 }
 
+// A new instance and its end, as a host makes one for every slot it loads
+// and a scan for every format: parameters, engines and the preset folder.
+void ProcessorNewInstance (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<QuorlinAudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+    }
+}
+
+// The host state written and read back, as a host does on every save and
+// on every session load.
+void ProcessorStateRoundTrip (benchmark::State& state)
+{
+    QuorlinAudioProcessor processor;
+    processor.getFloatParameter (3).setValue (0.8f);
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+    {
+        saved.reset();
+        processor.getStateInformation (saved);
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        benchmark::DoNotOptimize (saved.getData());
+    }
+}
+
 BENCHMARK (ProcessorProcessBlock);
 BENCHMARK (ProcessorEngineAlone);
+BENCHMARK (ProcessorNewInstance)->Unit (benchmark::kMicrosecond);
+BENCHMARK (ProcessorStateRoundTrip)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -22,9 +22,16 @@ int truncateToInt (float value) noexcept
 }
 } // namespace
 
-Lfo::Lfo()
-    : random (std::make_unique<juce::Random> (juce::Time::currentTimeMillis()))
+// Not a lambda: one of those may be evaluated while compiling, with sines
+// rounded otherwise than the library's.
+Lfo::Shapes Lfo::makeShapes()
 {
+    Shapes made;
+    auto& sine = made.sine;
+    auto& triangle = made.triangle;
+    auto& ramp = made.ramp;
+    auto& square = made.square;
+
     const float twoPi = 4.0f * std::atan (1.0f) + 4.0f * std::atan (1.0f);
 
     for (int i = 0; i < tableSize; ++i)
@@ -50,6 +57,18 @@ Lfo::Lfo()
         square[(size_t) i] = i < tableSize / 2 ? 1.0f : -1.0f;
     square[tableSize] = 0.0f;
 
+    return made;
+}
+
+const Lfo::Shapes& Lfo::getShapes()
+{
+    static const Shapes shapes = makeShapes();
+    return shapes;
+}
+
+Lfo::Lfo()
+    : random (std::make_unique<juce::Random> (juce::Time::currentTimeMillis()))
+{
     buildRandomTable();
 
     increment = tableLength * (rate / sampleRate);

@@ -105,7 +105,18 @@ private:
     PendingValue<float> pendingPhase { 0.0f };
     LinearRamp fade { 0.01f };
 
-    Table sine {}, triangle {}, ramp {}, square {}, randomTable {};
+    // The fixed shapes are the same for every LFO: computed once per
+    // process, not per instance (hosts make and drop instances often).
+    struct Shapes
+    {
+        Table sine {}, triangle {}, ramp {}, square {};
+    };
+
+    static Shapes makeShapes();
+    static const Shapes& getShapes();
+
+    const Shapes& shapes = getShapes();
+    Table randomTable {};
     std::unique_ptr<juce::Random> random;
 };
 
@@ -196,12 +207,12 @@ inline __attribute__ ((always_inline)) float Lfo::nextValue (int code, Running& 
 
     switch (code)
     {
-        case sineCode:     v = interpolate (sine); break;
-        case triangleCode: v = interpolate (triangle); break;
-        case rampUpCode:   v = interpolate (ramp); break;
-        case squareCode:   v = interpolate (square); break;
+        case sineCode:     v = interpolate (shapes.sine); break;
+        case triangleCode: v = interpolate (shapes.triangle); break;
+        case rampUpCode:   v = interpolate (shapes.ramp); break;
+        case squareCode:   v = interpolate (shapes.square); break;
         case randomCode:   v = randomTable[(size_t) i]; break;
-        case rampDownCode: v = -interpolate (ramp); break;
+        case rampDownCode: v = -interpolate (shapes.ramp); break;
         default:           v = state.lastValue; break;
     }
 

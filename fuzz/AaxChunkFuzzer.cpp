@@ -5,10 +5,11 @@
 // instance still plays, and what it then writes comes back unchanged.
 //
 // A state the settings reader refuses changes nothing, as it does for nearly
-// every input here: those go to one instance kept for the whole run, which
-// therefore stays as new (QUORLIN_FUZZ_CHECK_START checks it). Every other
-// input gets a new instance, so that it does the same wherever it comes in
-// the run and a crash reproduces on its own.
+// every input here, and so does a controls chunk that sets no parameter:
+// those go to one instance kept for the whole run, which therefore stays as
+// new (QUORLIN_FUZZ_CHECK_START checks it). Every other input gets a new
+// instance, so that it does the same wherever it comes in the run and a
+// crash reproduces on its own.
 
 #include "FuzzSupport.h"
 
@@ -69,6 +70,21 @@ struct Instance
                           reinterpret_cast<const AAX_SPlugInChunk*> (record.data()));
     }
 
+    // Every parameter's normalised value, in index order.
+    std::vector<double> parameterValues()
+    {
+        std::vector<double> values;
+
+        for (int index = 0; index < 19; ++index)
+        {
+            double value = -1.0;
+            effect->GetParameterNormalizedValue (std::to_string (index).c_str(), &value);
+            values.push_back (value);
+        }
+
+        return values;
+    }
+
     void checkParameters()
     {
         for (int index = 0; index < 19; ++index)
@@ -119,12 +135,20 @@ struct Instance
     AAX_RenderContext context {};
 };
 
-// The instance that only refused states reach, and what it saved new.
+// The instance that refused states and controls chunks that set no
+// parameter reach, and what it saved new.
 struct KeptInstance
 {
     Instance instance;
     const std::vector<char> controls = instance.chunk (controlsChunk);
     const std::vector<char> state = instance.chunk (stateChunk);
+    const std::vector<double> parameters = instance.parameterValues();
+
+    void checkAsNew()
+    {
+        if (isCheckingFixedStart() && (instance.chunk (controlsChunk) != controls || instance.chunk (stateChunk) != state))
+            std::abort();
+    }
 };
 
 KeptInstance& getKeptInstance()
@@ -159,13 +183,32 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         auto& kept = getKeptInstance();
         kept.instance.setChunk (record);
         kept.instance.checkParameters();
-
-        if (isCheckingFixedStart()
-            && (kept.instance.chunk (controlsChunk) != kept.controls || kept.instance.chunk (stateChunk) != kept.state))
-            std::abort();
-
+        kept.checkAsNew();
         forgetPooledStrings();
         return 0;
+    }
+
+    // A controls chunk changes parameters only: one that sets none (it
+    // names none, or carries the values the instance has) is done on the
+    // kept instance. One that sets some is undone there by the kept
+    // instance's own controls chunk from new, and goes to a new instance.
+    if (type == controlsChunk)
+    {
+        auto& kept = getKeptInstance();
+        kept.instance.setChunk (record);
+        kept.instance.checkParameters();
+        const bool setSome = kept.instance.parameterValues() != kept.parameters;
+
+        if (setSome)
+            kept.instance.setChunk (kept.controls);
+
+        kept.checkAsNew();
+
+        if (! setSome)
+        {
+            forgetPooledStrings();
+            return 0;
+        }
     }
 
     auto instance = takeNewInstance();

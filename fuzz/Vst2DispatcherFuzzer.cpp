@@ -122,8 +122,14 @@ void callDispatcher (JuceVSTWrapper& wrapper, FuzzedDataProvider& data)
             return;
 
         case effSetBlockSize:
-            wrapper.dispatcher (opcode, index, data.ConsumeIntegralInRange<VstIntPtr> (-8, 5000), ptr, opt);
+        {
+            // Any size a host may announce, none too large or small: what is
+            // prepared is held to 1,024..65,536 frames whatever it is.
+            const auto size = data.ConsumeBool() ? data.ConsumeIntegralInRange<VstIntPtr> (-8, 70000)
+                                                 : data.ConsumeIntegral<VstIntPtr>();
+            wrapper.dispatcher (opcode, index, size, ptr, opt);
             return;
+        }
 
         case effMainsChanged:
             wrapper.dispatcher (opcode, index, data.ConsumeBool() ? 1 : 0, ptr, opt);

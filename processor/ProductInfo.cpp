@@ -17,9 +17,12 @@ bool ensureDirectory (const juce::File& folder)
     if (folder.getFullPathName().isEmpty())
         return false;
 
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    // One look for a level that is there, as every level is after the
+    // first instance: instances are made often.
+    if (folder.isDirectory())
+        return true;
 
+    folder.createDirectory();
     return folder.isDirectory();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "SettingsDocument.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,44 @@ namespace
 juce::String attributeNameOf (const FloatParameter& parameter)
 {
     return parameter.getName (1024).removeCharacters (" ");
+}
+
+// The attribute names of every instance's parameters, made once per process
+// rather than at every save and load (the names are fixed).
+using AttributeNames = std::array<juce::Identifier, ParameterTable::numParameters>;
+
+const AttributeNames& attributeNamesOf (const std::array<FloatParameter*, ParameterTable::numParameters>& parameters)
+{
+    static const AttributeNames names = [&parameters]
+    {
+        AttributeNames made;
+
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = attributeNameOf (*parameters[i]);
+
+        return made;
+    }();
+
+    return names;
+}
+
+// The names of the other attributes, also made once per process.
+struct OtherAttributeNames
+{
+    juce::Identifier limiter { "Limiter" }, preset { "Preset" }, page { "Page" };
+    std::array<juce::Identifier, EditorState::numLockFlags> locks;
+
+    OtherAttributeNames()
+    {
+        for (size_t k = 0; k < locks.size(); ++k)
+            locks[k] = "lock" + juce::String (k);
+    }
+};
+
+const OtherAttributeNames& otherAttributeNames()
+{
+    static const OtherAttributeNames names;
+    return names;
 }
 
 // The editor indexes by page: a missing or out-of-range page is the linked
@@ -30,19 +69,23 @@ Page readPage (const juce::XmlElement& xml)
 
 void QuorlinAudioProcessor::writeParameterAttributes (juce::XmlElement& xml) const
 {
-    for (const auto* parameter : parameters)
-        xml.setAttribute (attributeNameOf (*parameter), (double) parameter->getValue());
+    const auto& names = attributeNamesOf (parameters);
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+        xml.setAttribute (names[i], (double) parameters[i]->getValue());
 }
 
 // Attributes match parameters by position: the one at position i is used for
 // parameter i only when it carries that parameter's name.
 void QuorlinAudioProcessor::applyParameterAttributes (const juce::XmlElement& xml)
 {
+    const auto& names = attributeNamesOf (parameters);
+
     for (int i = 0; i < ParameterTable::numParameters; ++i)
     {
         auto& parameter = getFloatParameter (i);
 
-        if (i >= xml.getNumAttributes() || xml.getAttributeName (i) != attributeNameOf (parameter))
+        if (i >= xml.getNumAttributes() || xml.getAttributeName (i) != names[(size_t) i].toString())
             continue;
 
         // A host is only ever given values within 0..1: a finite value from
@@ -63,13 +106,14 @@ void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
     {
         const juce::ScopedLock lock (getCallbackLock());
 
+        const auto& names = otherAttributeNames();
         writeParameterAttributes (xml);
-        xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
-        xml.setAttribute ("Preset", editorState.presetName.get());
-        xml.setAttribute ("Page", (int) editorState.page.load());
+        xml.setAttribute (names.limiter, editorState.limiterOn ? 1 : 0);
+        xml.setAttribute (names.preset, editorState.presetName.get());
+        xml.setAttribute (names.page, (int) editorState.page.load());
 
         for (int k = 0; k < numLockFlags; ++k)
-            xml.setAttribute ("lock" + juce::String (k), editorState.lockFlags[(size_t) k] ? 1 : 0);
+            xml.setAttribute (names.locks[(size_t) k], editorState.lockFlags[(size_t) k] ? 1 : 0);
     }
 
     copyXmlToBinary (xml, destination);
@@ -101,7 +145,7 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
     resetLinkedLfoPhases (Side::both);
 
     for (int k = 0; k < numLockFlags; ++k)
-        editorState.lockFlags[(size_t) k] = xml->getBoolAttribute ("lock" + juce::String (k), false);
+        editorState.lockFlags[(size_t) k] = xml->getBoolAttribute (otherAttributeNames().locks[(size_t) k], false);
 }
 
 juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
@@ -111,9 +155,10 @@ juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)
     {
         const juce::ScopedLock lock (getCallbackLock());
 
+        const auto& names = otherAttributeNames();
         writeParameterAttributes (xml);
-        xml.setAttribute ("Limiter", editorState.limiterOn ? 1 : 0);
-        xml.setAttribute ("Page", (int) editorState.page.load());
+        xml.setAttribute (names.limiter, editorState.limiterOn ? 1 : 0);
+        xml.setAttribute (names.page, (int) editorState.page.load());
     }
 
     // Writing goes through a temporary file moved into place, which would
