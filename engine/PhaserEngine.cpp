@@ -119,8 +119,11 @@ struct PhaserEngine::Scratch
     std::array<bool, numChannels> inverted {};
 };
 
+// The scratch arrays are left as they come: every piece writes what it
+// reads of them first (the kernels clear their own work area), and zeroing
+// 100 KB per engine was most of what a new instance cost.
 PhaserEngine::PhaserEngine()
-    : scratch (std::make_unique<Scratch>())
+    : scratch (new Scratch)
 {
     rateCache.fill (unsetRate);
     syncBpmCache.fill (syncBpmSentinel);
