@@ -119,11 +119,8 @@ struct PhaserEngine::Scratch
     std::array<bool, numChannels> inverted {};
 };
 
-// The scratch arrays are left as they come: every piece writes what it
-// reads of them first (the kernels clear their own work area), and zeroing
-// 100 KB per engine was most of what a new instance cost.
 PhaserEngine::PhaserEngine()
-    : scratch (new Scratch)
+    : scratch (std::make_unique<Scratch>())
 {
     rateCache.fill (unsetRate);
     syncBpmCache.fill (syncBpmSentinel);
