@@ -54,6 +54,18 @@ bool writeFileQuickly (const juce::File& file, const std::uint8_t* data, std::si
     return std::fclose (stream) == 0 && written;
 }
 
+// AddressSanitizer records the call stack of every allocation and release,
+// to name them in a report; the targets allocate on every parameter, string
+// and chunk, and the unwinding and its store took a fifth of the VST2
+// target's time. What is checked stays the same (every byte poisoned, freed
+// memory quarantined); only a report leaves out where the memory was made
+// and freed. To see that, run the saved input again with
+// ASAN_OPTIONS=malloc_context_size=30 (the environment overrides this).
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=0";
+}
+
 bool isCheckingFixedStart()
 {
     static const bool checking = std::getenv ("QUORLIN_FUZZ_CHECK_START") != nullptr;

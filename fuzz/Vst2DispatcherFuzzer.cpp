@@ -141,16 +141,28 @@ void callDispatcher (JuceVSTWrapper& wrapper, FuzzedDataProvider& data)
     }
 }
 
-// Audio is where the time goes (every frame runs the whole engine), and
-// beyond a few blocks more of it reaches nothing new. Blocks take any length
-// until an input has processed framesPerInput frames in all; after that they
-// are cut to at most shortBlock frames, so that audio still runs after every
-// later change the input makes. A host block longer than the instance's block
-// size (1024 unless the input sets another) is met by setting a smaller one.
-// The budget covers the silent first block and the fade-in of a new
-// instance, and any block size the input may set below it.
-constexpr int framesPerInput = 256;
-constexpr int shortBlock = 16;
+// Audio is where the time goes (every frame runs the whole engine, which is
+// checked by the sanitizers but not traced for coverage), and beyond a few
+// blocks more of it reaches nothing new. Blocks take any length until an
+// input has processed framesPerInput frames in all; after that they are cut
+// to at most shortBlock frames, so that audio still runs after every later
+// change the input makes.
+//
+// What a longer input could reach, a shorter one reaches too:
+// - the start of a new instance (silent first block, fade-in) and the
+//   wrapper's and processor's paths go by blocks, not frames: a block of
+//   one frame takes each step;
+// - the engine's chain pipeline runs its full middle once a stretch is
+//   longer than the chain (32 stages at most), which the budget allows
+//   after any changes the input makes first;
+// - the LFO phases, smoothing ramps and the mix's gain ramps are reached
+//   through rate, sample rate and transport position, not only by playing
+//   long; a low sample rate ends every ramp within a few frames.
+// No block here is longer than 64 frames, so the engine's cut into pieces of
+// 512 and the glue's cut of host blocks longer than the prepared 1,024 frames
+// are left to the engine's and the VST2 glue's tests.
+constexpr int framesPerInput = 64;
+constexpr int shortBlock = 4;
 
 void processBlock (AEffect* effect, FuzzedDataProvider& data, int& framesLeft, std::vector<float>& left, std::vector<float>& right)
 {

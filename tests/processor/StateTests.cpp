@@ -871,6 +871,45 @@ TEST_F (ProcessorPresetFolder, SymbolicLinksAreFollowed)
     EXPECT_TRUE (presets.getChildFile ("Quorlin2").isDirectory());
 }
 
+// Instances after the first find the folder without walking it; a level
+// that has become a link since (to a folder that holds the rest), or a
+// folder that has gone, is still followed or made as the walk does it.
+TEST_F (ProcessorPresetFolder, FollowsLevelsChangedSinceTheLastInstance)
+{
+    const auto home = scratch.file ("home");
+    const ScopedHome scopedHome (home.getFullPathName().toStdString());
+    const auto made = getPresetFolder (ProductInfo());
+    ASSERT_EQ (made, home.getFullPathName() + "/Music/Audio Music Apps/Tarnwick/Presets/Quorlin2");
+
+    struct Case
+    {
+        const char* level;   // under home, moved elsewhere and replaced by a link to it
+        const char* rest;    // from there to the preset folder
+    };
+
+    for (const auto& c : { Case { "Music", "Audio Music Apps/Tarnwick/Presets/Quorlin2" },
+                           Case { "Music/Audio Music Apps", "Tarnwick/Presets/Quorlin2" },
+                           Case { "Music/Audio Music Apps/Tarnwick/Presets", "Quorlin2" } })
+    {
+        SCOPED_TRACE (c.level);
+        const auto level = home.getChildFile (c.level);
+        const auto elsewhere = scratch.file ("elsewhere");
+        ASSERT_TRUE (level.moveFileTo (elsewhere));
+        ASSERT_TRUE (elsewhere.createSymbolicLink (level, false));
+
+        EXPECT_EQ (getPresetFolder (ProductInfo()), elsewhere.getChildFile (c.rest).getFullPathName());
+
+        // Back as it was for the next case.
+        ASSERT_TRUE (level.deleteFile());
+        ASSERT_TRUE (elsewhere.moveFileTo (level));
+        ASSERT_EQ (getPresetFolder (ProductInfo()), made);
+    }
+
+    ASSERT_TRUE (juce::File (made).deleteRecursively());
+    EXPECT_EQ (getPresetFolder (ProductInfo()), made) << "a folder removed since is made again";
+    EXPECT_TRUE (juce::File (made).isDirectory());
+}
+
 TEST_F (ProcessorPresetFolder, IsEmptyWhenItCannotBeMade)
 {
     const auto home = scratch.file ("home");
