@@ -3,47 +3,19 @@
 // must take it without reading outside it (the sanitizers watch) and keep
 // every value a number in range. A record the check refuses goes nowhere.
 
-#include "FuzzSupport.h"
-
+#include "AaxFuzzEffect.h"
 #include "ChunkRecordCheck.h"
-#include "FakeAaxHost.h"
-#include "formats/aax/glue/JuceAAX_Processor.h"
-#include "formats/aax/platform/AAX_ResultCodes.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace
 {
-using AAXClasses::JuceAAX_Processor;
-
-struct Instance
+AaxFuzzEffect& getInstance()
 {
-    Instance()
-    {
-        getFuzzHome();
-        host.log.recording = false;
-        effect = static_cast<JuceAAX_Processor*> (static_cast<AAX_IACFEffectParameters_V2*> (JuceAAX_Processor::Create()));
-        effect->AddRef();
-        host.automation().onSetValueRequest = [this] (const std::string& id, double value)
-        {
-            effect->UpdateParameterNormalizedValue (id.c_str(), value, 0);
-        };
-
-        if (effect->Initialize (host.unknown()) != AAXResult::success)
-            std::abort();
-    }
-
-    FakeAaxHost host;
-    JuceAAX_Processor* effect = nullptr;
-};
-
-Instance& getInstance()
-{
-    static auto* instance = new Instance();
+    static auto* instance = new AaxFuzzEffect();
     return *instance;
 }
 } // namespace
@@ -66,14 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (instance.effect->SetChunk (type, reinterpret_cast<const AAX_SPlugInChunk*> (record.get())) != AAXResult::success)
             std::abort();
 
-        for (int index = 0; index < 19; ++index)
-        {
-            double value = -1.0;
-
-            if (instance.effect->GetParameterNormalizedValue (std::to_string (index).c_str(), &value) != AAXResult::success
-                || ! (value >= 0.0 && value <= 1.0))
-                std::abort();
-        }
+        instance.checkParameters();
     }
 
     forgetPooledStrings();

@@ -11,11 +11,7 @@
 // instance, so that it does the same wherever it comes in the run and a
 // crash reproduces on its own.
 
-#include "FuzzSupport.h"
-
-#include "FakeAaxHost.h"
-#include "formats/aax/glue/JuceAAX_Processor.h"
-#include "formats/aax/platform/AAX_ResultCodes.h"
+#include "AaxFuzzEffect.h"
 #include "processor/SettingsDocument.h"
 
 #include <cmath>
@@ -34,35 +30,15 @@ constexpr AAX_CTypeID controlsChunk = aaxFourCharCode ('e', 'l', 'c', 'k');
 constexpr AAX_CTypeID stateChunk = aaxFourCharCode ('j', 'u', 'c', 'e');
 constexpr int blockLength = 64;
 
-struct Instance
+// The effect with the render context its processing procedure is given.
+struct Instance : AaxFuzzEffect
 {
     Instance()
     {
-        getFuzzHome();
-        host.log.recording = false;
-        effect = static_cast<JuceAAX_Processor*> (static_cast<AAX_IACFEffectParameters_V2*> (JuceAAX_Processor::Create()));
-        effect->AddRef();
-        host.automation().onSetValueRequest = [this] (const std::string& id, double value)
-        {
-            effect->UpdateParameterNormalizedValue (id.c_str(), value, 0);
-        };
-
-        if (effect->Initialize (host.unknown()) != AAXResult::success)
-            std::abort();
-
         effect->ResetFieldData (AAXField::instanceData, &instanceData, sizeof (instanceData));
         context.instanceData = &instanceData;
         context.bufferLength = &length;
     }
-
-    ~Instance()
-    {
-        effect->Uninitialize();
-        effect->Release();
-    }
-
-    Instance (const Instance&) = delete;
-    Instance& operator= (const Instance&) = delete;
 
     void setChunk (const std::vector<char>& record)
     {
@@ -75,7 +51,7 @@ struct Instance
     {
         std::vector<double> values;
 
-        for (int index = 0; index < 19; ++index)
+        for (int index = 0; index < numParameters; ++index)
         {
             double value = -1.0;
             effect->GetParameterNormalizedValue (std::to_string (index).c_str(), &value);
@@ -83,19 +59,6 @@ struct Instance
         }
 
         return values;
-    }
-
-    void checkParameters()
-    {
-        for (int index = 0; index < 19; ++index)
-        {
-            double value = -1.0;
-            const auto id = std::to_string (index);
-
-            if (effect->GetParameterNormalizedValue (id.c_str(), &value) != AAXResult::success
-                || ! (value >= 0.0 && value <= 1.0))
-                std::abort();
-        }
     }
 
     std::vector<char> chunk (AAX_CTypeID type)
@@ -128,8 +91,6 @@ struct Instance
                 std::abort();
     }
 
-    FakeAaxHost host;
-    JuceAAX_Processor* effect = nullptr;
     std::uint64_t instanceData = 0;
     acfSInt32 length = blockLength;
     AAX_RenderContext context {};

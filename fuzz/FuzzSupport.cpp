@@ -61,6 +61,8 @@ bool writeFileQuickly (const juce::File& file, const std::uint8_t* data, std::si
 // memory quarantined); only a report leaves out where the memory was made
 // and freed. To see that, run the saved input again with
 // ASAN_OPTIONS=malloc_context_size=30 (the environment overrides this).
+extern "C" const char* __asan_default_options();
+
 extern "C" const char* __asan_default_options()
 {
     return "malloc_context_size=0";
