@@ -108,11 +108,13 @@ void load (QuorlinAudioProcessor& processor, const juce::File& file)
         std::abort();
 }
 
-// The processor has just read the input. Only when the settings read back
-// differ from it (or when checking) are the whole states compared; the
-// input's is then read again by a new processor.
+// The processor has just read the input. Its state is written as a host
+// would save it, values from the input and all; the state after reading the
+// saved preset back is written only when its settings differ (or when
+// checking), and then decides.
 void checkRoundTrip (QuorlinAudioProcessor& processor, const Session& session)
 {
+    const auto loadedState = stateOf (processor);
     const ProcessorSnapshot loaded (processor);
 
     if (processor.savePresetFile (session.saved).failed())
@@ -123,10 +125,7 @@ void checkRoundTrip (QuorlinAudioProcessor& processor, const Session& session)
     if (ProcessorSnapshot (processor) == loaded && ! isCheckingFixedStart())
         return;
 
-    auto again = takeNewProcessor();
-    load (*again, session.input);
-
-    if (stateOf (processor) != stateOf (*again))
+    if (stateOf (processor) != loadedState)
         std::abort();
 }
 } // namespace
