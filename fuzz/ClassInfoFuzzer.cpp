@@ -6,6 +6,14 @@
 //
 // Every input meets a unit as new: a refused dictionary leaves it so (the
 // input checks that), and a unit that took one is replaced by a new one.
+//
+// The check compares what the unit's state is made of rather than the state
+// itself: writing the whole state cost more than the rest of an input. The
+// saved state is the base's dictionary, whose global parameters are copied
+// from the processor, plus the processor's state blob, which holds nothing
+// but its parameters and editor settings; so the base's own dictionary and
+// those values, read directly, change whenever the saved state can. Only
+// when they moved is the whole state saved and compared, and that decides.
 
 #include "FuzzSupport.h"
 
@@ -16,8 +24,10 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,21 +46,70 @@ std::unique_ptr<JuceAU> makeUnit()
 }
 
 CFTypeRef saveState (JuceAU& unit);
+CFTypeRef saveBaseState (JuceAU& unit);
+
+// Everything the processor's state blob is written from, read directly:
+// parameter values by their bits, and the editor settings it carries.
+struct ProcessorSnapshot
+{
+    std::array<std::uint32_t, ParameterTable::numParameters> parameterBits {};
+    bool limiterOn = false;
+    Page page = Page::linked;
+    juce::String presetName;
+    std::array<bool, QuorlinAudioProcessor::numLockFlags> lockFlags {};
+
+    explicit ProcessorSnapshot (const JuceAU& unit)
+    {
+        auto& processor = static_cast<QuorlinAudioProcessor&> (unit.getProcessor());
+
+        for (int i = 0; i < ParameterTable::numParameters; ++i)
+        {
+            const float value = processor.getFloatParameter (i).getValue();
+            std::memcpy (&parameterBits[(size_t) i], &value, sizeof (value));
+        }
+
+        limiterOn = processor.editorState.limiterOn;
+        page = processor.editorState.page;
+        presetName = processor.editorState.presetName.get();
+
+        for (size_t k = 0; k < lockFlags.size(); ++k)
+            lockFlags[k] = processor.editorState.lockFlags[k];
+    }
+
+    bool operator== (const ProcessorSnapshot& other) const
+    {
+        return parameterBits == other.parameterBits && limiterOn == other.limiterOn && page == other.page
+            && presetName == other.presetName && lockFlags == other.lockFlags;
+    }
+};
 
 // The unit every input goes to, and what it saved when new. A refused
 // dictionary leaves the unit as it was, which the input checks; one that is
 // taken changes the unit, which then makes way for a new one, so that every
-// input meets a unit as new and a crash reproduces on its own.
+// input meets a unit as new and a crash reproduces on its own. Every new
+// unit saves the same, so what the first one saved stands for all.
 struct UnitAsNew
 {
     std::unique_ptr<JuceAU> unit = makeUnit();
     CFTypeRef saved = saveState (*unit);
+    CFTypeRef savedByBase = saveBaseState (*unit);
+    ProcessorSnapshot processor { *unit };
 
     void replace()
     {
         static NewObjects<JuceAU> newUnits (makeUnit);
         unit->PreDestructor();
         unit = newUnits.take();
+    }
+
+    // True when neither the base's dictionary nor the processor's values
+    // differ from the new unit's, and so neither can what the unit saves.
+    bool looksUnchanged()
+    {
+        const CFTypeRef base = saveBaseState (*unit);
+        const bool same = CFEqual (base, savedByBase) && ProcessorSnapshot (*unit) == processor;
+        CFRelease (base);
+        return same;
     }
 };
 
@@ -220,6 +279,25 @@ CFTypeRef saveState (JuceAU& unit)
 
     return saved;
 }
+
+// The base's part of the saved state. The unit copies the processor's
+// values into the base's global parameters before saving; so does this, so
+// that they are compared as the unit would save them.
+CFTypeRef saveBaseState (JuceAU& unit)
+{
+    auto& globals = *unit.Globals().GetElement (0);
+    const auto& parameters = unit.getProcessor().getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        globals.SetParameter ((AudioUnitParameterID) i, parameters.getUnchecked (i)->getValue());
+
+    CFPropertyListRef saved = nullptr;
+
+    if (AUCallReturningStatus ([&] { return unit.MusicDeviceBase::SaveState (&saved); }) != noErr || saved == nullptr)
+        std::abort();
+
+    return saved;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -259,11 +337,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return unit.DispatchSetProperty (kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &given, sizeof (given));
     });
 
-    // Refused means untouched.
+    // Refused means untouched. A unit whose parts moved without changing
+    // what it saves is replaced all the same, so that the cheap look holds
+    // for the next input.
     if (status != noErr)
     {
-        if (! CFEqual (objects.keep (saveState (unit)), before))
-            std::abort();
+        const bool looksUnchanged = asNew.looksUnchanged();
+
+        if (! looksUnchanged || isCheckingFixedStart())
+        {
+            if (! CFEqual (objects.keep (saveState (unit)), before))
+                std::abort();
+        }
+
+        if (! looksUnchanged)
+            asNew.replace();
     }
     else
     {

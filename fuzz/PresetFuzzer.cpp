@@ -2,27 +2,86 @@
 // and a preset saved from the result must load back to the same settings.
 //
 // The processor reads presets with SettingsDocument and changes nothing when
-// that refuses the file, as it does for nearly every input here. Those
-// inputs go to one processor kept for the whole run, which therefore never
-// changes; a file the reader accepts gets a new processor, so that it does
-// the same wherever it comes in the run and a crash reproduces on its own.
+// that refuses the file, as it does for nearly every input here. Every input
+// is read into one processor kept until a file is taken, so a refused file
+// is read once; a file that is taken goes through the round trip in that
+// processor, which then makes way for a new one, so that every input meets a
+// processor as new and a crash reproduces on its own.
+//
+// Whether the file was taken shows in the kept processor's page, which is
+// one no preset can set: every file the reader takes sets the page, so none
+// is read twice to know. Its other settings are a new processor's, and the
+// page is only read when playing and saving, so a taken file leaves the
+// kept processor as it would leave a new one.
 
 #include "FuzzSupport.h"
 
 #include "processor/QuorlinAudioProcessor.h"
-#include "processor/SettingsDocument.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
 {
+// Outside the pages a preset can name (0 to 2).
+constexpr auto unreadPage = static_cast<Page> (-1);
+
 juce::MemoryBlock stateOf (QuorlinAudioProcessor& processor)
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return state;
+}
+
+// Everything the processor's state is written from, read directly:
+// parameter values by their bits, and the editor settings it carries. Equal
+// snapshots mean equal states, at a fraction of the cost of writing them.
+struct ProcessorSnapshot
+{
+    std::array<std::uint32_t, ParameterTable::numParameters> parameterBits {};
+    bool limiterOn = false;
+    Page page = Page::linked;
+    juce::String presetName;
+    std::array<bool, QuorlinAudioProcessor::numLockFlags> lockFlags {};
+
+    explicit ProcessorSnapshot (const QuorlinAudioProcessor& processor)
+    {
+        for (int i = 0; i < ParameterTable::numParameters; ++i)
+        {
+            const float value = processor.getFloatParameter (i).getValue();
+            std::memcpy (&parameterBits[(size_t) i], &value, sizeof (value));
+        }
+
+        limiterOn = processor.editorState.limiterOn;
+        page = processor.editorState.page;
+        presetName = processor.editorState.presetName.get();
+
+        for (size_t k = 0; k < lockFlags.size(); ++k)
+            lockFlags[k] = processor.editorState.lockFlags[k];
+    }
+
+    bool operator== (const ProcessorSnapshot& other) const
+    {
+        return parameterBits == other.parameterBits && limiterOn == other.limiterOn && page == other.page
+            && presetName == other.presetName && lockFlags == other.lockFlags;
+    }
+};
+
+// A new processor, made ahead in batches.
+std::unique_ptr<QuorlinAudioProcessor> takeNewProcessor()
+{
+    static NewObjects<QuorlinAudioProcessor> processors ([] { return std::make_unique<QuorlinAudioProcessor>(); });
+    return processors.take();
+}
+
+std::unique_ptr<QuorlinAudioProcessor> takeProcessorToKeep()
+{
+    auto processor = takeNewProcessor();
+    processor->editorState.page = unreadPage;
+    return processor;
 }
 
 struct Session
@@ -31,8 +90,8 @@ struct Session
     const juce::File input = home.getChildFile ("Input.atp");
     const juce::File saved = home.getChildFile ("Saved.atp");
 
-    QuorlinAudioProcessor unchanged;
-    const juce::MemoryBlock unchangedState = stateOf (unchanged);
+    std::unique_ptr<QuorlinAudioProcessor> kept = takeProcessorToKeep();
+    const juce::MemoryBlock keptState = stateOf (*kept);   // the same for every processor kept
 };
 
 Session& getSession()
@@ -49,26 +108,24 @@ void load (QuorlinAudioProcessor& processor, const juce::File& file)
         std::abort();
 }
 
-// A new processor for every input the reader accepts, made ahead in batches.
-std::unique_ptr<QuorlinAudioProcessor> takeNewProcessor()
+// The processor has just read the input. Its state is written as a host
+// would save it, values from the input and all; the state after reading the
+// saved preset back is written only when its settings differ (or when
+// checking), and then decides.
+void checkRoundTrip (QuorlinAudioProcessor& processor, const Session& session)
 {
-    static NewObjects<QuorlinAudioProcessor> processors ([] { return std::make_unique<QuorlinAudioProcessor>(); });
-    return processors.take();
-}
-
-void checkReadablePreset (const Session& session)
-{
-    auto newProcessor = takeNewProcessor();
-    auto& processor = *newProcessor;
-    load (processor, session.input);
-    const auto loaded = stateOf (processor);
+    const auto loadedState = stateOf (processor);
+    const ProcessorSnapshot loaded (processor);
 
     if (processor.savePresetFile (session.saved).failed())
         std::abort();
 
     load (processor, session.saved);
 
-    if (stateOf (processor) != loaded)
+    if (ProcessorSnapshot (processor) == loaded && ! isCheckingFixedStart())
+        return;
+
+    if (stateOf (processor) != loadedState)
         std::abort();
 }
 } // namespace
@@ -80,14 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! writeFileQuickly (session.input, data, size))
         std::abort();
 
-    if (SettingsDocument::fromFile (session.input) != nullptr)
-        checkReadablePreset (session);
+    load (*session.kept, session.input);
+
+    if (session.kept->editorState.page == unreadPage)
+    {
+        if (isCheckingFixedStart() && stateOf (*session.kept) != session.keptState)
+            std::abort();
+    }
     else
     {
-        load (session.unchanged, session.input);
-
-        if (isCheckingFixedStart() && stateOf (session.unchanged) != session.unchangedState)
-            std::abort();
+        checkRoundTrip (*session.kept, session);
+        session.kept = takeProcessorToKeep();
     }
 
     forgetPooledStrings();
