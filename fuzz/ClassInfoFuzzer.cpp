@@ -16,6 +16,7 @@
 // when they moved is the whole state saved and compared, and that decides.
 
 #include "FuzzSupport.h"
+#include "ProcessorSnapshot.h"
 
 #include "formats/audiounit/base/AUEntryStatus.h"
 #include "formats/audiounit/glue/JuceAU.h"
@@ -46,42 +47,13 @@ std::unique_ptr<JuceAU> makeUnit()
 }
 
 CFTypeRef saveState (JuceAU& unit);
-CFTypeRef saveBaseState (JuceAU& unit);
 
-// Everything the processor's state blob is written from, read directly:
-// parameter values by their bits, and the editor settings it carries.
-struct ProcessorSnapshot
+const QuorlinAudioProcessor& processorOf (const JuceAU& unit)
 {
-    std::array<std::uint32_t, ParameterTable::numParameters> parameterBits {};
-    bool limiterOn = false;
-    Page page = Page::linked;
-    juce::String presetName;
-    std::array<bool, QuorlinAudioProcessor::numLockFlags> lockFlags {};
+    return static_cast<const QuorlinAudioProcessor&> (unit.getProcessor());
+}
 
-    explicit ProcessorSnapshot (const JuceAU& unit)
-    {
-        auto& processor = static_cast<QuorlinAudioProcessor&> (unit.getProcessor());
-
-        for (int i = 0; i < ParameterTable::numParameters; ++i)
-        {
-            const float value = processor.getFloatParameter (i).getValue();
-            std::memcpy (&parameterBits[(size_t) i], &value, sizeof (value));
-        }
-
-        limiterOn = processor.editorState.limiterOn;
-        page = processor.editorState.page;
-        presetName = processor.editorState.presetName.get();
-
-        for (size_t k = 0; k < lockFlags.size(); ++k)
-            lockFlags[k] = processor.editorState.lockFlags[k];
-    }
-
-    bool operator== (const ProcessorSnapshot& other) const
-    {
-        return parameterBits == other.parameterBits && limiterOn == other.limiterOn && page == other.page
-            && presetName == other.presetName && lockFlags == other.lockFlags;
-    }
-};
+CFTypeRef saveBaseState (JuceAU& unit);
 
 // The unit every input goes to, and what it saved when new. A refused
 // dictionary leaves the unit as it was, which the input checks; one that is
@@ -93,7 +65,7 @@ struct UnitAsNew
     std::unique_ptr<JuceAU> unit = makeUnit();
     CFTypeRef saved = saveState (*unit);
     CFTypeRef savedByBase = saveBaseState (*unit);
-    ProcessorSnapshot processor { *unit };
+    ProcessorSnapshot processor { processorOf (*unit) };
 
     void replace()
     {
@@ -107,7 +79,7 @@ struct UnitAsNew
     bool looksUnchanged()
     {
         const CFTypeRef base = saveBaseState (*unit);
-        const bool same = CFEqual (base, savedByBase) && ProcessorSnapshot (*unit) == processor;
+        const bool same = CFEqual (base, savedByBase) && ProcessorSnapshot (processorOf (*unit)) == processor;
         CFRelease (base);
         return same;
     }
