@@ -16,8 +16,9 @@ juce::String attributeNameOf (const FloatParameter& parameter)
     return parameter.getName (1024).removeCharacters (" ");
 }
 
-// The attribute names of every instance's parameters, made once per process
-// rather than at every save and load (the names are fixed).
+// The attribute names of the parameters, made once per process rather than
+// at every save and load: built from the first processor asked, since every
+// processor's parameters are named alike (later callers' are not read).
 using AttributeNames = std::array<juce::Identifier, ParameterTable::numParameters>;
 
 const AttributeNames& attributeNamesOf (const std::array<FloatParameter*, ParameterTable::numParameters>& parameters)
