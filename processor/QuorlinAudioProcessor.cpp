@@ -197,7 +197,7 @@ void QuorlinAudioProcessor::followTransport (int numSamples)
         scheduleRealignment (bpm);
 
     applyRates (bpm);
-    followPositionJumps();
+    followPositionJumps (numSamples, bpm);
     countDownRealignment (numSamples);
 
     if (! playing)
@@ -273,14 +273,24 @@ void QuorlinAudioProcessor::applyRates (double bpm)
     }
 }
 
-// A jump backwards, or forwards by more than half a beat, restarts the
-// synchronised phases; loops excepted.
-void QuorlinAudioProcessor::followPositionJumps()
+// A jump backwards, or to more than half a beat away from where the previous
+// block's position and length put this block, restarts the synchronised
+// phases; loops excepted. The block's own length is no jump: measured from
+// the previous position alone, every block longer than half a beat (offline
+// renders, long pieces) restarted them.
+void QuorlinAudioProcessor::followPositionJumps (int numSamples, double bpm)
 {
-    if (previousPpq > 0.0 && ! positionInfo.getIsLooping() && (previousPpq > currentPpq || currentPpq - previousPpq > 0.5))
+    constexpr double jumpBeats = 0.5;
+    const double expectedPpq = previousPpq + previousBlockBeats;
+
+    if (previousPpq > 0.0 && ! positionInfo.getIsLooping()
+        && (currentPpq < previousPpq || std::abs (currentPpq - expectedPpq) > jumpBeats))
         resetSynchronisedPhases();
 
     previousPpq = currentPpq;
+
+    // This block's length in beats at its tempo; without a tempo, none.
+    previousBlockBeats = bpm > 0.0 ? numSamples / (60.0 / bpm * processorSampleRate) : 0.0;
 }
 
 // The re-alignment falls due within this block or a later one; a block of

@@ -104,7 +104,7 @@ private:
     void readPlayHead();
     void scheduleRealignment (double bpm);
     void applyRates (double bpm);
-    void followPositionJumps();
+    void followPositionJumps (int numSamples, double bpm);
     void countDownRealignment (int numSamples);
     void rememberStopPosition();
     void resetSynchronisedPhases();
@@ -143,6 +143,7 @@ private:
     juce::AudioPlayHead::PositionInfo positionInfo;
     double stopPpq = unseenPosition;
     double previousPpq = unseenPosition;
+    double previousBlockBeats = 0.0;   // the length of the block at previousPpq, in beats
     RelaxedAtomic<bool> realignRequested { true };   // also set by the Rate parameters
     RelaxedAtomic<bool> realignPending { true };     // also set by the Rate parameters
     double realignCountdown = 0.0;

@@ -2,6 +2,10 @@
 
 #include "processor/LfoTables.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 using namespace ProcessorTests;
 
 namespace
@@ -94,6 +98,15 @@ protected:
         }
 
         return ppq;
+    }
+
+    // A playing block of any length whose LFO courses are not looked at.
+    void longBlock (double ppq, int length, double bpm)
+    {
+        head.set (true, ppq, bpm);
+        juce::AudioBuffer<float> longBuffer (2, length);
+        fillSignal (longBuffer, blocksRun++);
+        processor.processBlock (longBuffer, midi);
     }
 
     QuorlinAudioProcessor processor;
@@ -371,4 +384,129 @@ TEST_F (ProcessorTransport, SyncSwitchedOnAgainDuringPlaybackTakesTheSynchronise
     EXPECT_EQ (processor.linkedEngine.getLfo (0).getRate(), 2.0f);
     EXPECT_EQ (processor.linkedEngine.getLfo (1).getRate(), 2.0f);
     EXPECT_EQ (processor.separateEngine.getLfo (0).getRate(), 2.0f);
+}
+
+//==============================================================================
+// Blocks longer than half a beat (offline renders, the glues' longest
+// pieces): a block's own length was taken for a jump forwards, so the
+// synchronised phases restarted at every block.
+
+namespace
+{
+// Both sides synchronised at `bpm`, the transport playing from 0 and moving
+// on by each block's length: the output in blocks of `length`, channel by
+// channel.
+std::array<std::vector<float>, 2> renderSynchronised (int length, int totalSamples, double bpm, Page page)
+{
+    constexpr double rate = 44100.0;
+
+    QuorlinAudioProcessor processor;
+    ScriptedPlayHead head;
+    setParameter (processor, rateL, 0.5f);    // "1/4"
+    setParameter (processor, rateR, 0.7f);    // "1/8T"
+    setParameter (processor, depthL, 1.0f);
+    setParameter (processor, depthR, 0.8f);
+    setParameter (processor, feedbackL, 0.8f);
+    setParameter (processor, syncL, 1.0f);
+    setParameter (processor, syncR, 1.0f);
+    processor.editorState.page = page;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (rate, length);
+
+    juce::AudioBuffer<float> buffer (2, length);
+    juce::MidiBuffer midi;
+    std::array<std::vector<float>, 2> output;
+    const double samplesPerBeat = 60.0 / bpm * rate;
+
+    for (int start = 0, n = 0; start < totalSamples; start += length, ++n)
+    {
+        head.set (true, start / samplesPerBeat, bpm);
+        fillSignal (buffer, n);
+        processor.processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            output[(size_t) c].insert (output[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + length);
+    }
+
+    return output;
+}
+} // namespace
+
+// Past the first two blocks (silent, then faded in, whatever their length)
+// a synchronised render is the same to the bit in any block size.
+TEST (ProcessorLongBlocks, ASynchronisedRenderNoLongerDependsOnTheBlockSize)
+{
+    struct Row { int length; double bpm; };
+    const Row rows[] = { { 16384, 137.0 }, { 8192, 240.0 }, { 65536, 137.0 }, { 11026, 120.0 }, { 9000, 137.0 } };
+    constexpr int totalSamples = 4 * 65536;
+    constexpr int shortLength = 512;
+
+    for (const auto page : { Page::linked, Page::left })
+    {
+        for (const auto& row : rows)
+        {
+            const auto reference = renderSynchronised (shortLength, totalSamples, row.bpm, page);
+            const auto rendered = renderSynchronised (row.length, totalSamples, row.bpm, page);
+            int differing = 0;
+            float largest = 0.0f;
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                for (size_t i = 2 * (size_t) row.length; i < (size_t) totalSamples; ++i)
+                {
+                    if (! sameBits (rendered[c][i], reference[c][i]))
+                        ++differing;
+
+                    largest = std::max (largest, std::abs (rendered[c][i] - reference[c][i]));
+                }
+            }
+
+            EXPECT_EQ (differing, 0) << "blocks of " << row.length << " at " << row.bpm << " bpm, page " << (int) page
+                                     << ": largest difference " << largest;
+        }
+    }
+}
+
+// A jump is a move backwards, or a position more than half a beat away from
+// where the previous block's position and length put this block: that still
+// restarts the synchronised phases after long blocks, and a loop still does not.
+TEST_F (ProcessorTransport, AfterLongBlocksOnlyRealJumpsRestart)
+{
+    constexpr int length = 16384;
+    constexpr double bpm = 137.0;
+    const double beatsPerLongBlock = length / (60.0 / bpm * sampleRate);
+    ASSERT_GT (beatsPerLongBlock, 0.5);
+
+    struct Row { const char* what; double offset; bool looping; bool restarts; };
+    const Row rows[] = {
+        { "on as played", 0.0, false, false },
+        { "0.4 beats ahead", 0.4, false, false },
+        { "0.4 beats short, still ahead", -0.4, false, false },
+        { "0.7 beats ahead", 0.7, false, true },
+        { "3 beats ahead", 3.0, false, true },
+        { "where the last block began", -beatsPerLongBlock, false, true },
+        { "back before the last block", -beatsPerLongBlock - 0.3, false, true },
+        { "back before the last block, looping", -beatsPerLongBlock - 0.3, true, false },
+        { "3 beats ahead, looping", 3.0, true, false },
+    };
+
+    block (false, 4.0, bpm);
+    ASSERT_EQ (block (true, 4.0, bpm).linkedLeft, Course::restarted);
+
+    double base = 10.0;
+
+    for (const auto& row : rows)
+    {
+        // A jump to the new base, two long blocks as played, then the block looked at.
+        longBlock (base, length, bpm);
+        longBlock (base + beatsPerLongBlock, length, bpm);
+        head.setLoop (row.looping, 0.0, 1000.0);
+        const auto seen = block (true, base + 2 * beatsPerLongBlock + row.offset, bpm);
+        head.setLoop (false);
+
+        const auto expected = row.restarts ? Course::restarted : Course::continued;
+        EXPECT_EQ (seen.linkedLeft, expected) << row.what << ": " << describe (seen.linkedLeft);
+        EXPECT_EQ (seen.linkedRight, expected) << row.what << ": " << describe (seen.linkedRight);
+        base += 20.0;
+    }
 }
