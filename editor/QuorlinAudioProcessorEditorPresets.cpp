@@ -78,8 +78,11 @@ void QuorlinAudioProcessorEditor::loadChosenPreset()
     if (PresetFolder::fileFor (presetFolder(), name, file).failed())
         return;
 
+    // Known as the processor holds it (text that is not valid Unicode made
+    // so), lest the box take that for a host's change: the box keeps the
+    // file's own name, which Delete and Save act on.
     processor.editorState.presetName.set (name);
-    knownPresetName = name;
+    knownPresetName = processor.editorState.presetName.get();
     processor.loadPresetFile (file);
 
     // The preset's page is laid out even when it is the page shown.
@@ -139,7 +142,7 @@ void QuorlinAudioProcessorEditor::writePreset (const juce::File& file)
         addPresetItems();
         presetBox.setText (shown, juce::dontSendNotification);
         processor.editorState.presetName.set (shown);
-        knownPresetName = shown;
+        knownPresetName = processor.editorState.presetName.get();
     }
 
     presetNameWindow.showWindow (false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterTable.h"
+#include "UnicodeText.h"
 #include "processor/ProductIdentity.h"
 
 #include "concurrency/RelaxedAtomic.h"
@@ -22,10 +23,13 @@ enum class Page : int
 // A text that more than one thread reads and writes (the editor on the
 // message thread, a host's state calls on a thread of its choice): copied in
 // and out under a lock of its own, which the audio thread never takes.
+// It holds Unicode text only: whatever is set that is not (a name taken from
+// a file name of other bytes) has its odd characters replaced by U+FFFD, so
+// that the host state never stores a reference to no character.
 class SharedText
 {
 public:
-    explicit SharedText (const juce::String& initialText) : text (initialText) {}
+    explicit SharedText (const juce::String& initialText) : text (UnicodeText::withCharactersOnly (initialText)) {}
 
     juce::String get() const
     {
@@ -35,8 +39,9 @@ public:
 
     void set (const juce::String& newText)
     {
+        const auto repaired = UnicodeText::withCharactersOnly (newText);
         const std::lock_guard<std::mutex> lock (guard);
-        text = newText;
+        text = repaired;
     }
 
 private:

@@ -1,8 +1,12 @@
 #include "SettingsDocument.h"
 
+#include "UnicodeText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace SettingsDocument
 {
@@ -20,47 +24,6 @@ Text textUpToZero (const char* data, size_t size) noexcept
 {
     const auto* zero = static_cast<const char*> (std::memchr (data, 0, size));
     return { data, zero != nullptr ? zero : data + size };
-}
-
-// Well-formed UTF-8 only: every continuation byte where its lead byte says,
-// no overlong forms, no surrogates, nothing past U+10FFFF. The framework's
-// own check lets a lead byte stand before a byte that continues nothing, and
-// its parser then steps over the end of the text.
-bool isValidUtf8 (Text text) noexcept
-{
-    const auto* p = reinterpret_cast<const unsigned char*> (text.begin);
-    const auto* end = reinterpret_cast<const unsigned char*> (text.end);
-
-    while (p != end)
-    {
-        const unsigned char lead = *p++;
-
-        if (lead < 0x80)
-            continue;
-
-        int extra = 0;
-        unsigned char low = 0x80, high = 0xbf;   // the range of the first continuation byte
-
-        if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
-        else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
-        else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
-        else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
-        else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
-        else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
-        else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
-        else                                    return false;
-
-        if (end - p < extra || *p < low || *p > high)
-            return false;
-
-        for (int i = 1; i < extra; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-
-        p += extra;
-    }
-
-    return true;
 }
 
 bool isSpace (char c) noexcept
@@ -82,6 +45,27 @@ public:
 
     // The root's name, once countAttributesOfEmptyRoot has found it.
     juce::String getTagName() const   { return juce::String::fromUTF8 (tag, (int) tagLength); }
+
+    // The text for the parser: what was read, with each character number of
+    // no character (a surrogate, a value past U+10FFFF) naming U+FFFD
+    // instead. The framework's writer stores such numbers for text that was
+    // not valid UTF-8 (a preset name taken from a file name): they read back
+    // as the replacement character, never as bytes that are no text.
+    std::string getTextToParse() const
+    {
+        std::string parsed;
+        const char* copied = text.begin;
+
+        for (const auto& reference : referencesToNoCharacter)
+        {
+            parsed.append (copied, reference.begin);
+            parsed += "&#65533;";
+            copied = reference.end;
+        }
+
+        parsed.append (copied, text.end);
+        return parsed;
+    }
 
     // The attributes of the root's start tag, or -1 unless the start tag is
     // well formed and the element is empty or closed right after it.
@@ -218,9 +202,13 @@ private:
             return false;
 
         const juce::String name { juce::CharPointer_UTF8 (q), juce::CharPointer_UTF8 (semicolon) };
+        const auto number = isNamedReference (name) ? CharacterNumber::none : readCharacterNumber (name);
 
-        if (! (isNamedReference (name) || isCharacterReference (name)))
+        if (number == CharacterNumber::unreadable)
             return false;
+
+        if (number == CharacterNumber::noCharacter)
+            referencesToNoCharacter.push_back ({ p, semicolon + 1 });
 
         p = semicolon;
         return true;
@@ -236,10 +224,15 @@ private:
         return false;
     }
 
-    static bool isCharacterReference (const juce::String& name)
+    enum class CharacterNumber { none, character, noCharacter, unreadable };
+
+    // "#" and up to seven decimal digits, or "#x" and up to six hexadecimal
+    // ones: every number the framework's writer stores. Zero names nothing
+    // the writer ever stores.
+    static CharacterNumber readCharacterNumber (const juce::String& name)
     {
         if (! name.startsWithChar ('#'))
-            return false;
+            return CharacterNumber::unreadable;
 
         const bool hex = name[1] == 'x' || name[1] == 'X';
         const auto digits = name.substring (hex ? 2 : 1);
@@ -247,11 +240,15 @@ private:
 
         if (digits.isEmpty() || digits.length() > maxDigits
              || ! digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
-            return false;
+            return CharacterNumber::unreadable;
 
         const auto code = hex ? (juce::int64) digits.getHexValue64() : digits.getLargeIntValue();
+
+        if (code == 0)
+            return CharacterNumber::unreadable;
+
         const bool surrogate = code >= 0xd800 && code <= 0xdfff;
-        return code > 0 && code <= 0x10ffff && ! surrogate;
+        return code <= 0x10ffff && ! surrogate ? CharacterNumber::character : CharacterNumber::noCharacter;
     }
 
     // At `opening`: moves p past the next `closing` (or to the end).
@@ -287,16 +284,18 @@ private:
     const char* tag = nullptr;
     size_t tagLength = 0;
     const char* p = nullptr;
+    std::vector<Text> referencesToNoCharacter;   // each from its '&' to past its ';'
 };
 
 // The strict reader goes first: the parser only ever sees well-formed UTF-8
 // up to the zero byte, whose root start tag the strict reader has read to
-// its end, references and all. The parser then reads only that start tag,
-// never any content (no recursion, nothing to loop on), and must agree on
-// the name and the number of attributes for the element to be taken.
+// its end, references and all, and whose character numbers all name
+// characters. The parser then reads only that start tag, never any content
+// (no recursion, nothing to loop on), and must agree on the name and the
+// number of attributes for the element to be taken.
 std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text)
 {
-    if (! isValidUtf8 (text))
+    if (! UnicodeText::isWellFormed (text.begin, text.end))
         return {};
 
     StrictReader reader (text);
@@ -305,8 +304,8 @@ std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text)
     if (numAttributes < 0)
         return {};
 
-    auto outer = juce::XmlDocument (juce::String::fromUTF8 (text.begin, (int) (text.end - text.begin)))
-                     .getDocumentElement (true);
+    const auto parsed = reader.getTextToParse();
+    auto outer = juce::XmlDocument (juce::String::fromUTF8 (parsed.data(), (int) parsed.size())).getDocumentElement (true);
 
     if (outer == nullptr || outer->getTagName() != reader.getTagName() || outer->getNumAttributes() != numAttributes)
         return {};

@@ -16,8 +16,10 @@
 // numbers (the parser reads one up to the next ';', past the closing quote,
 // and so can end the start tag where this reader did not), a document type,
 // and malformed UTF-8 (the parser can step past the end of the text). Only
-// the root's start tag is ever parsed, so no content is read even then.
-// Returns null for anything refused or unparsed.
+// the root's start tag is ever parsed, so no content is read even then. A
+// character number of no character (a surrogate, a value past U+10FFFF),
+// which the framework's writer stores for text that was not valid UTF-8,
+// reads as U+FFFD. Returns null for anything refused or unparsed.
 namespace SettingsDocument
 {
 

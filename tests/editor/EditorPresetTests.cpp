@@ -5,6 +5,7 @@
 
 #include "editor/PresetFolder.h"
 #include "editor/platform/FreedesktopTrash.h"
+#include "tests/support/PresetNameInState.h"
 #include "tests/support/ScopedHome.h"
 
 namespace
@@ -440,4 +441,51 @@ TEST_F (EditorPresets, SavingIntoASubFolderLoadsNoOtherPresetOverTheSound)
     pump (20);
     ASSERT_EQ (1u, platform.boxes.size());
     EXPECT_EQ (juce::String ("Are you sure you want to delete Old/Pad?"), platform.boxes[0].message);
+}
+
+// A preset file whose name is not valid UTF-8: the framework reads an encoded
+// surrogate in it as U+D800, and choosing it made that the preset name, which
+// the host state then stored as "&#55296;" and could not read back. The name
+// is made valid Unicode where it is set; the box keeps the file's own name,
+// which Delete still acts on.
+TEST_F (EditorPresets, APresetWhoseFileNameIsNotValidUtf8LoadsAndTheStateCarriesItsName)
+{
+    const auto& name = TestSupport::oddPresetNames().front();
+    const auto fileName = TestSupport::rawText (name.bytes);
+    const juce::File file (presetFolder().getFullPathName() + "/" + fileName + getPresetFileExtension());
+    {
+        QuorlinAudioProcessor author;
+        author.getFloatParameter (depthL).setValue (0.9f);
+        author.editorState.page = Page::right;
+        ASSERT_TRUE (author.savePresetFile (file).wasOk());
+    }
+
+    processor->getFloatParameter (feedbackR).setValue (0.3f);
+    auto& e = openEditor();
+    ASSERT_EQ (1, e.presetBox.getNumItems());
+    e.presetBox.setSelectedItemIndex (0, juce::sendNotificationAsync);
+    pump (30);
+    EXPECT_EQ (0.9f, value (depthL));
+    EXPECT_EQ (Page::right, processor->editorState.page.load());
+    EXPECT_EQ (name.repaired, processor->editorState.presetName.get().toStdString());
+
+    // The host state holds the name as valid text and restores everything.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    QuorlinAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ (value (i), restored.getFloatParameter (i).getValue()) << i;
+
+    EXPECT_EQ (name.repaired, restored.editorState.presetName.get().toStdString());
+
+    // The poll leaves the box on the file's name, and Delete trashes that file.
+    tick();
+    EXPECT_EQ (name.bytes, e.presetBox.getText().toStdString());
+    e.deletePresetButton.triggerClick();
+    pump (20);
+    ASSERT_EQ (1, platform.trashedFiles.size());
+    EXPECT_EQ (file, platform.trashedFiles[0]);
+    EXPECT_FALSE (file.existsAsFile());
 }

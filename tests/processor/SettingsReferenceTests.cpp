@@ -5,6 +5,7 @@
 
 #include "ProcessorTestSupport.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/PresetNameInState.h"
 
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ const std::vector<Unreadable>& unreadableTexts()
           "<Quorlin2_SETTINGS RateL=\"0.5\" DepthL=\"&\"/>;\"><?\?>e</Quorlin2_SETTINGS>" },
         { "a reference that names no character", "<Quorlin2_SETTINGS RateL=\"&foo;\"/>" },
         { "a reference without its ';' before the quote", "<Quorlin2_SETTINGS RateL=\"&amp\"/>" },
-        { "a character number of no character", "<Quorlin2_SETTINGS RateL=\"&#0;\"/>" },
-        { "a character number beyond Unicode", "<Quorlin2_SETTINGS RateL=\"&#x110000;\"/>" },
-        { "a surrogate", "<Quorlin2_SETTINGS RateL=\"&#xD800;\"/>" },
+        { "a character number of nothing", "<Quorlin2_SETTINGS RateL=\"&#0;\"/>" },
+        { "a character number longer than any the writer stores", "<Quorlin2_SETTINGS RateL=\"&#11141120;\"/>" },
+        { "a hexadecimal one likewise", "<Quorlin2_SETTINGS RateL=\"&#x1100000;\"/>" },
         { "digits the parser would read as others", "<Quorlin2_SETTINGS RateL=\"&#1a;\"/>" },
         { "a document type declaring an entity",
           "<!DOCTYPE Quorlin2_SETTINGS [<!ENTITY a \"0.5\">]><Quorlin2_SETTINGS RateL=\"&a;\"/>" },
@@ -147,4 +148,120 @@ TEST (ProcessorSettingsReferences, EveryReferenceAWriterMakesIsStillRead)
     EXPECT_EQ (getParameter (target, rateL), 0.5f);
     EXPECT_EQ (getParameter (target, depthL), 0.25f);
     EXPECT_EQ (target.editorState.presetName.get(), "&<>\"'");
+}
+
+//==============================================================================
+// Preset names that are not valid Unicode: a preset file's name of other
+// bytes becomes the preset name when the editor loads it, and the framework's
+// writer stored it as references to surrogates or code points past U+10FFFF,
+// which the reader then refused, state and all.
+
+namespace
+{
+using TestSupport::oddPresetNames;
+using TestSupport::rawText;
+
+// Everything but the preset name unlike a new processor.
+void setEverythingButTheName (QuorlinAudioProcessor& processor)
+{
+    for (int i = 0; i < numParameters; ++i)
+        setParameter (processor, i, (float) (i + 3) / 32.0f);
+
+    processor.editorState.limiterOn = true;
+    processor.editorState.page = Page::left;
+
+    for (size_t k = 0; k < processor.editorState.lockFlags.size(); k += 4)
+        processor.editorState.lockFlags[k] = true;
+}
+
+juce::MemoryBlock withName (const juce::MemoryBlock& state, const juce::String& name)
+{
+    return TestSupport::stateWithPresetName (state.getData(), state.getSize(), name);
+}
+} // namespace
+
+TEST (ProcessorOddPresetNames, AStateTheWriterStoredWithReferencesToNoCharacterReadsBackWhole)
+{
+    QuorlinAudioProcessor source;
+    setEverythingButTheName (source);
+    const auto state = snapshot (source);
+
+    for (const auto& name : oddPresetNames())
+    {
+        const auto written = withName (state, rawText (name.bytes));
+        const auto text = TestSupport::textOfState (written.getData(), written.getSize());
+        ASSERT_NE (text.find ("Preset=\"" + name.stored + "\""), std::string::npos) << name.what << ": " << text;
+
+        QuorlinAudioProcessor target;
+        target.setStateInformation (written.getData(), (int) written.getSize());
+
+        // Every parameter and field as the source's, the name with U+FFFD for each reference.
+        EXPECT_EQ (target.editorState.presetName.get().toStdString(), name.repaired) << name.what;
+        EXPECT_EQ (snapshot (target), withName (state, juce::String::fromUTF8 (name.repaired.c_str()))) << name.what;
+    }
+}
+
+// Made valid Unicode where it is set, the name is never stored as such a
+// reference: the state reads back as it was written.
+TEST (ProcessorOddPresetNames, ANameIsMadeValidUnicodeWhereItIsSet)
+{
+    for (const auto& name : oddPresetNames())
+    {
+        QuorlinAudioProcessor source;
+        setEverythingButTheName (source);
+        source.editorState.presetName.set (rawText (name.bytes));
+        EXPECT_EQ (source.editorState.presetName.get().toStdString(), name.repaired) << name.what;
+
+        const auto state = snapshot (source);
+        const auto text = TestSupport::textOfState (state.getData(), state.getSize());
+        EXPECT_EQ (text.find (name.stored), std::string::npos) << name.what << ": " << text;
+
+        QuorlinAudioProcessor target;
+        target.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (target.editorState.presetName.get().toStdString(), name.repaired) << name.what;
+        EXPECT_EQ (snapshot (target), state) << name.what;
+    }
+
+    // What is replaced, and by how many U+FFFD: one for each character the
+    // framework reads in the bytes. Valid text stays as it is.
+    struct Row { const char* what; std::string bytes, made; };
+    const Row rows[] = {
+        { "valid text of every length", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8 \xef\xbf\xbf", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8 \xef\xbf\xbf" },
+        { "a continuation byte alone", "g\x80h", "g\xef\xbf\xbdh" },
+        { "a sequence cut short", "i\xe2\x82j\xc3", "i\xef\xbf\xbdj\xef\xbf\xbd" },
+        { "an overlong slash", "x\xc0\xafy", "x\xef\xbf\xbdy" },
+        { "bytes that start nothing", "\xff\xfe", "\xef\xbf\xbd\xef\xbf\xbd" },
+        { "a surrogate pair as two", "\xed\xa0\xbd\xed\xb8\x80", "\xef\xbf\xbd\xef\xbf\xbd" },
+    };
+
+    QuorlinAudioProcessor processor;
+
+    for (const auto& row : rows)
+    {
+        processor.editorState.presetName.set (rawText (row.bytes));
+        EXPECT_EQ (processor.editorState.presetName.get().toStdString(), row.made) << row.what;
+    }
+}
+
+// A preset file whose own name is not valid UTF-8 saves and loads like any
+// other; its text never holds a name.
+TEST (ProcessorOddPresetNames, APresetFileNamedWithOtherBytesSavesAndLoads)
+{
+    ScratchDirectory scratch;
+    QuorlinAudioProcessor source;
+    setEverythingButTheName (source);
+
+    for (const auto& name : oddPresetNames())
+    {
+        const juce::File file (juce::String (scratch.path) + "/" + rawText (name.bytes + ".atp"));
+        ASSERT_TRUE (source.savePresetFile (file).wasOk()) << name.what;
+
+        QuorlinAudioProcessor target;
+        target.loadPresetFile (file);
+
+        for (int i = 0; i < numParameters; ++i)
+            EXPECT_EQ (getParameter (target, i), getParameter (source, i)) << name.what << ", parameter " << i;
+
+        EXPECT_EQ (target.editorState.page, Page::left) << name.what;
+    }
 }

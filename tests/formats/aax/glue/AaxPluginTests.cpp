@@ -5,6 +5,7 @@
 #include "AaxPluginFixture.h"
 #include "HostString.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/PresetNameInState.h"
 
 #include "formats/aax/base/AAX_IParameter.h"
 
@@ -704,4 +705,55 @@ TEST (AaxPlugin, AStateChunkThatHungTheRestoreIsRefusedAtOnce)
     });
 
     EXPECT_EQ (instance->getChunk (stateChunk), before);
+}
+
+namespace
+{
+// A 'juce' record with the given data, after the header of one the plug-in wrote.
+std::vector<char> stateRecordWith (const std::vector<char>& written, const void* data, std::size_t size)
+{
+    std::vector<char> record (AAX_chunkHeaderSize + size);
+    std::memcpy (record.data(), written.data(), AAX_chunkHeaderSize);
+
+    if (size > 0)
+        std::memcpy (record.data() + AAX_chunkHeaderSize, data, size);
+
+    reinterpret_cast<AAX_SPlugInChunk*> (record.data())->dataSize = (acfSInt32) size;
+    return record;
+}
+} // namespace
+
+// A preset name that is not valid Unicode (a preset file's name of other
+// bytes) was stored as a reference to a surrogate or a code point past
+// U+10FFFF, and SetChunk ('juce') then applied nothing.
+TEST (AaxPlugin, AStateChunkWhosePresetNameWasNoValidUnicodeRestoresEveryParameter)
+{
+    auto source = makeInstance();
+
+    for (int index = 0; index < 19; ++index)
+        source->setParameter (number (index), (index + 3) / 32.0);
+
+    const auto state = source->getChunk (stateChunk);
+    const auto* data = state.data() + AAX_chunkHeaderSize;
+
+    for (const auto& name : TestSupport::oddPresetNames())
+    {
+        const auto written = TestSupport::stateWithPresetName (data, state.size() - AAX_chunkHeaderSize,
+                                                               TestSupport::rawText (name.bytes));
+        ASSERT_NE (TestSupport::textOfState (written.getData(), written.getSize()).find (name.stored), std::string::npos);
+
+        auto target = makeInstance();
+        EXPECT_EQ (target->setChunk (stateChunk, stateRecordWith (state, written.getData(), written.getSize())),
+                   AAXResult::success) << name.what;
+        int restored = 0;
+
+        for (int index = 0; index < 19; ++index)
+            restored += target->getParameter (number (index)) == source->getParameter (number (index)) ? 1 : 0;
+
+        EXPECT_EQ (restored, 19) << name.what;
+
+        const auto saved = target->getChunk (stateChunk);
+        EXPECT_EQ (TestSupport::presetNameOfState (saved.data() + AAX_chunkHeaderSize, saved.size() - AAX_chunkHeaderSize),
+                   name.repaired) << name.what;
+    }
 }

@@ -14,6 +14,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/CFText.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/PresetNameInState.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -672,6 +673,42 @@ TEST_P (AuPluginEntries, PluginStateRestoresPageLimiterAndPresetName)
     EXPECT_TRUE (reader.editorState.limiterOn.load());
     EXPECT_EQ (reader.editorState.presetName.get(), "Night Sweep");
     EXPECT_EQ (reader.getParameters()[12]->getValue(), 0.85f);
+}
+
+// A preset name that is not valid Unicode (a preset file's name of other
+// bytes) was stored as a reference to a surrogate or a code point past
+// U+10FFFF, and the restore then answered -10851 and restored nothing.
+TEST_P (AuPluginEntries, AStateWhosePresetNameWasNoValidUnicodeRestoresEveryParameter)
+{
+    std::vector<std::pair<int, float>> values;
+
+    for (int i = 0; i < numParameters; ++i)
+        values.push_back ({ i, (float) (i + 3) / 32.0f });
+
+    auto source = openUnit (GetParam());
+    setParameters (*source, values);
+    const auto sourceValues = parametersOf (*source);
+    const Released saved (saveClassInfo (*source));
+    const auto state = bytesOf (valueOf (saved.get(), "jucePluginState"));
+
+    for (const auto& name : TestSupport::oddPresetNames())
+    {
+        const auto written = TestSupport::stateWithPresetName (state.data(), state.size(), TestSupport::rawText (name.bytes));
+        ASSERT_NE (TestSupport::textOfState (written.getData(), written.getSize()).find (name.stored), std::string::npos);
+
+        const Released dictionary (mutableCopy (saved.get()));
+        setValue ((CFMutableDictionaryRef) dictionary.get(), "jucePluginState",
+                  makeData (std::vector<UInt8> (static_cast<const UInt8*> (written.getData()),
+                                                static_cast<const UInt8*> (written.getData()) + written.getSize())));
+
+        auto target = openUnit (GetParam());
+        EXPECT_EQ (target->restoreClassInfo (dictionary.get()), noErr) << name.what;
+        EXPECT_EQ (parametersOf (*target), sourceValues) << name.what;
+
+        const Released resaved (saveClassInfo (*target));
+        const auto restored = bytesOf (valueOf (resaved.get(), "jucePluginState"));
+        EXPECT_EQ (TestSupport::presetNameOfState (restored.data(), restored.size()), name.repaired) << name.what;
+    }
 }
 
 TEST_P (AuPluginEntries, ClassInfoOfAnotherComponentOrVersionIsRefused)

@@ -8,6 +8,7 @@
 #include "formats/common/PreparedBlock.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/PresetNameInState.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/ScriptedPlayHead.h"
 
@@ -548,6 +549,38 @@ TEST (Vst2Plugin, AChunkThatHungTheHostIsRefusedAtOnce)
 
     TestSupport::expectFinishesWithin (promptly, "effSetChunk", [&] { plugin->setChunk (chunkThatHung()); });
     EXPECT_EQ (plugin->getChunk(), before);
+}
+
+// A preset name that is not valid Unicode (a preset file's name of other
+// bytes) was stored as a reference to a surrogate or a code point past
+// U+10FFFF, and effSetChunk then restored nothing at all.
+TEST (Vst2Plugin, AChunkWhosePresetNameWasNoValidUnicodeRestoresEveryParameter)
+{
+    auto source = createPluginInstance();
+
+    for (int i = 0; i < 19; ++i)
+        source->setParameter (i, (float) (i + 3) / 32.0f);
+
+    const auto chunk = source->getChunk();
+
+    for (const auto& name : TestSupport::oddPresetNames())
+    {
+        const auto written = TestSupport::stateWithPresetName (chunk.data(), chunk.size(), TestSupport::rawText (name.bytes));
+        ASSERT_NE (TestSupport::textOfState (written.getData(), written.getSize()).find (name.stored), std::string::npos);
+
+        auto target = createPluginInstance();
+        target->setChunk (std::vector<char> (static_cast<const char*> (written.getData()),
+                                             static_cast<const char*> (written.getData()) + written.getSize()));
+        int restored = 0;
+
+        for (int i = 0; i < 19; ++i)
+            restored += target->getParameter (i) == source->getParameter (i) ? 1 : 0;
+
+        EXPECT_EQ (restored, 19) << name.what;
+
+        const auto saved = target->getChunk();
+        EXPECT_EQ (TestSupport::presetNameOfState (saved.data(), saved.size()), name.repaired) << name.what;
+    }
 }
 
 TEST (Vst2Plugin, ADefaultPresetThatHungEveryNewInstanceIsIgnored)
