@@ -1,7 +1,8 @@
 // Any bytes as a chunk file that aaxhost --load-state reads: a record the
 // check accepts, of either chunk type, goes to a running AAX instance, which
-// must take it without reading outside it (the sanitizers watch) and keep
-// every value a number in range. A record the check refuses goes nowhere.
+// must take it without reading outside it (the sanitizers watch), keep
+// every value a number in range and answer whether it took a state. A record
+// the check refuses goes nowhere.
 
 #include "AaxFuzzEffect.h"
 #include "ChunkRecordCheck.h"
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::unique_ptr<char[]> record (new char[size]);
         std::memcpy (record.get(), bytes, size);
 
-        if (instance.effect->SetChunk (type, reinterpret_cast<const AAX_SPlugInChunk*> (record.get())) != AAXResult::success)
+        const auto* chunk = reinterpret_cast<const AAX_SPlugInChunk*> (record.get());
+
+        if (instance.effect->SetChunk (type, chunk) != AaxFuzzEffect::expectedSetChunkAnswer (type, *chunk))
             std::abort();
 
         instance.checkParameters();

@@ -40,10 +40,13 @@ struct Instance : AaxFuzzEffect
         context.bufferLength = &length;
     }
 
+    // The answer must say whether the state was taken.
     void setChunk (const std::vector<char>& record)
     {
-        effect->SetChunk (reinterpret_cast<const AAX_SPlugInChunk*> (record.data())->chunkID,
-                          reinterpret_cast<const AAX_SPlugInChunk*> (record.data()));
+        const auto* chunk = reinterpret_cast<const AAX_SPlugInChunk*> (record.data());
+
+        if (effect->SetChunk (chunk->chunkID, chunk) != expectedSetChunkAnswer (chunk->chunkID, *chunk))
+            std::abort();
     }
 
     // Every parameter's normalised value, in index order.

@@ -10,6 +10,7 @@
 #include "FakeAaxHost.h"
 #include "formats/aax/glue/JuceAAX_Processor.h"
 #include "formats/aax/platform/AAX_ResultCodes.h"
+#include "processor/SettingsDocument.h"
 
 #include <cstdlib>
 #include <string>
@@ -52,6 +53,17 @@ struct AaxFuzzEffect
                 || ! (value >= 0.0 && value <= 1.0))
                 std::abort();
         }
+    }
+
+    // What SetChunk must answer: a controls chunk is taken record by record,
+    // a state only when the processor takes it whole.
+    static AAX_Result expectedSetChunkAnswer (AAX_CTypeID type, const AAX_SPlugInChunk& chunk)
+    {
+        if (type != AAXClasses::JuceAAX_Processor::stateChunkID)
+            return AAXResult::success;
+
+        const auto xml = chunk.dataSize > 0 ? SettingsDocument::fromBinary (chunk.data, chunk.dataSize) : nullptr;
+        return xml != nullptr && xml->hasTagName ("Quorlin2_SETTINGS") ? AAXResult::success : AAXResult::textNotAccepted;
     }
 
     static constexpr int numParameters = 19;

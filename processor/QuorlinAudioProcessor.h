@@ -67,6 +67,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // setStateInformation, answering whether the blob was a whole settings
+    // element of this processor and so applied: anything else changes nothing.
+    bool restoreState (const void* data, int sizeInBytes);
+
     // Audio thread: the per-block work on a two-channel buffer (bypass, dry
     // copy, page engine, mix, limiter, start-up silence and fade).
     void processAudio (juce::AudioBuffer<float>& buffer);

@@ -122,11 +122,16 @@ void QuorlinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool QuorlinAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // Anything that is not a whole settings element is ignored entirely.
     const auto xml = SettingsDocument::fromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (getSettingsTag()))
-        return;
+        return false;
 
     const juce::ScopedLock lock (getCallbackLock());
 
@@ -147,6 +152,8 @@ void QuorlinAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     for (int k = 0; k < numLockFlags; ++k)
         editorState.lockFlags[(size_t) k] = xml->getBoolAttribute (otherAttributeNames().locks[(size_t) k], false);
+
+    return true;
 }
 
 juce::Result QuorlinAudioProcessor::savePresetFile (const juce::File& file)

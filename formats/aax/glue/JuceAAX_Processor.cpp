@@ -16,6 +16,7 @@
 #include "formats/common/PluginCreation.h"
 #include "formats/common/PluginMessageThread.h"
 #include "formats/common/ProcessorPiece.h"
+#include "processor/QuorlinAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,10 @@ namespace
 {
 constexpr double fallbackSampleRate = 44100.0;
 constexpr int longestName = 1024;
+
+// A 'juce' chunk whose data the processor does not take as its state: the
+// state is the processor's text, which it did not accept.
+constexpr AAX_Result stateRefused = AAXResult::textNotAccepted;
 
 // The transport counts this many ticks per quarter note.
 constexpr double ticksPerQuarterNote = 960000.0;
@@ -530,10 +535,18 @@ AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInCh
         if (chunkID != stateChunkID)
             return AAX_CEffectParameters::SetChunk (chunkID, chunk);
 
-        // The processor ignores whatever is not a whole state of its own.
-        if (chunk != nullptr && chunk->dataSize > 0)
-            processor->setStateInformation (chunk->data, chunk->dataSize);
+        if (chunk == nullptr)
+            return AAXResult::hostObjectMissing;
 
+        // Whatever is not a whole state of the processor's own changes
+        // nothing, and the host hears that it was not restored.
+        if (chunk->dataSize <= 0)
+            return stateRefused;
+
+        if (auto* quorlin = dynamic_cast<QuorlinAudioProcessor*> (processor.get()))
+            return quorlin->restoreState (chunk->data, chunk->dataSize) ? AAXResult::success : stateRefused;
+
+        processor->setStateInformation (chunk->data, chunk->dataSize);
         return AAXResult::success;
     });
 }

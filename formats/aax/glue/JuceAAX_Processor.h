@@ -85,7 +85,9 @@ public:
     // Field 4 receives the address through which processing finds this instance.
     AAX_Result ResetFieldData (AAX_CFieldIndex field, void* data, acfUInt32 size) override;
 
-    // Main thread: the base's chunks, then 'juce' at the index of the base's count.
+    // Main thread: the base's chunks, then 'juce' at the index of the base's
+    // count. A 'juce' chunk whose data is not a whole state of the
+    // processor's changes nothing and answers -20002; no chunk, -20004.
     AAX_Result GetNumberOfChunks (acfSInt32* outCount) override;
     AAX_Result GetChunkIDFromIndex (acfSInt32 index, AAX_CTypeID* outChunkID) override;
     AAX_Result GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outSize) override;

@@ -613,7 +613,7 @@ TEST (AaxPlugin, BadRequestsAnswerTheLibrarysCodesAndChangeNothing)
     EXPECT_EQ (effect.GetParameterValueFromString ("3", nullptr, HostString ("8")), AAXResult::hostObjectMissing);
     EXPECT_EQ (effect.GetChunkSize (stateChunk, nullptr), AAXResult::hostObjectMissing);
     EXPECT_EQ (effect.GetChunk (stateChunk, nullptr), AAXResult::hostObjectMissing);
-    EXPECT_EQ (effect.SetChunk (stateChunk, nullptr), AAXResult::success);
+    EXPECT_EQ (effect.SetChunk (stateChunk, nullptr), AAXResult::hostObjectMissing);
     EXPECT_EQ (effect.CompareActiveChunk (nullptr, nullptr), AAXResult::hostObjectMissing);
     EXPECT_EQ (effect.GetParameterNormalizedValue (nullptr, nullptr), AAXResult::unknownParameter);
 
@@ -671,9 +671,12 @@ TEST (AaxPlugin, ChunksThatAreCutOrGarbageChangeNothing)
                 default: break;
             }
 
+            // The controls chunk's records are taken one by one (none here),
+            // the state whole or not at all, which the host hears.
             auto target = makeInstance();
             const auto before = target->getChunk (stateChunk);
-            EXPECT_EQ (target->setChunk (type, record), AAXResult::success) << spoil.what;
+            EXPECT_EQ (target->setChunk (type, record), type == controlsChunk ? AAXResult::success : AAXResult::textNotAccepted)
+                << spoil.what;
             EXPECT_EQ (target->getChunk (stateChunk), before) << spoil.what << " in " << (type == controlsChunk ? "elck" : "juce");
         }
     }
@@ -701,7 +704,7 @@ TEST (AaxPlugin, AStateChunkThatHungTheRestoreIsRefusedAtOnce)
 
     TestSupport::expectFinishesWithin (std::chrono::seconds (20), "SetChunk ('juce')", [&]
     {
-        EXPECT_EQ (instance->setChunk (stateChunk, record), AAXResult::success);
+        EXPECT_EQ (instance->setChunk (stateChunk, record), AAXResult::textNotAccepted);
     });
 
     EXPECT_EQ (instance->getChunk (stateChunk), before);
@@ -721,7 +724,72 @@ std::vector<char> stateRecordWith (const std::vector<char>& written, const void*
     reinterpret_cast<AAX_SPlugInChunk*> (record.data())->dataSize = (acfSInt32) size;
     return record;
 }
+
+std::vector<char> framedState (const std::string& text)
+{
+    std::vector<char> blob { 'V', 'C', '2', '!' };
+
+    for (int shift = 0; shift < 32; shift += 8)
+        blob.push_back ((char) (text.size() >> shift));
+
+    blob.insert (blob.end(), text.begin(), text.end());
+    blob.push_back (0);
+    return blob;
+}
 } // namespace
+
+// SetChunk ('juce') answered success for a state the processor refused, so
+// the host believed the project's state restored. A refused state changes
+// nothing and answers an error; one the processor takes answers success.
+TEST (AaxPlugin, AStateChunkAnswersWhetherTheProcessorTookIt)
+{
+    auto source = makeInstance();
+    source->setParameter ("4", 0.9);
+    source->setParameter ("12", 0.1);
+    const auto state = source->getChunk (stateChunk);
+    const auto* data = state.data() + AAX_chunkHeaderSize;
+    const std::size_t size = state.size() - AAX_chunkHeaderSize;
+    const std::string text (data + 8, size - 9);
+
+    auto wrongMagic = std::vector<char> (data, data + size);
+    wrongMagic[0] = 'X';
+    std::string otherTag = text;
+    otherTag.replace (otherTag.find ("Quorlin2_SETTINGS"), 8, "Quorlin3");
+
+    struct Row { const char* what; std::vector<char> record; AAX_Result answer; bool taken; };
+    const Row rows[] = {
+        { "its own state", state, AAXResult::success, true },
+        { "the same text in a frame of our own", stateRecordWith (state, framedState (text).data(), framedState (text).size()),
+          AAXResult::success, true },
+        { "another tag", stateRecordWith (state, framedState (otherTag).data(), framedState (otherTag).size()),
+          AAXResult::textNotAccepted, false },
+        { "a wrong magic", stateRecordWith (state, wrongMagic.data(), wrongMagic.size()), AAXResult::textNotAccepted, false },
+        { "text that is no settings element", stateRecordWith (state, framedState ("<x/>").data(), framedState ("<x/>").size()),
+          AAXResult::textNotAccepted, false },
+        { "cut short", stateRecordWith (state, data, size / 2), AAXResult::textNotAccepted, false },
+        { "no data", stateRecordWith (state, data, 0), AAXResult::textNotAccepted, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto target = makeInstance();
+        const auto before = target->getChunk (stateChunk);
+        EXPECT_EQ (target->setChunk (stateChunk, row.record), row.answer) << row.what;
+        EXPECT_EQ (target->getChunk (stateChunk), row.taken ? state : before) << row.what;
+    }
+
+    // A size that cannot be: refused before anything is read.
+    auto target = makeInstance();
+    const auto before = target->getChunk (stateChunk);
+    auto negative = state;
+    reinterpret_cast<AAX_SPlugInChunk*> (negative.data())->dataSize = -1;
+    EXPECT_EQ (target->setChunk (stateChunk, negative), AAXResult::textNotAccepted);
+    EXPECT_EQ (target->getChunk (stateChunk), before);
+
+    // The controls chunk answers as it did: its records are taken one by one.
+    EXPECT_EQ (target->setChunk (controlsChunk, source->getChunk (controlsChunk)), AAXResult::success);
+    EXPECT_EQ (target->getParameter ("4"), source->getParameter ("4"));
+}
 
 // A preset name that is not valid Unicode (a preset file's name of other
 // bytes) was stored as a reference to a surrogate or a code point past
