@@ -1,6 +1,7 @@
 #include "AAX_CEffectGUI.h"
 
 #include "AAX_CString.h"
+#include "AAX_EntryResult.h"
 #include "AAX_HostObjects.h"
 #include "AAX_VController.h"
 #include "AAX_VTransport.h"
@@ -17,28 +18,34 @@ AAX_CEffectGUI::~AAX_CEffectGUI()
 
 AAX_Result AAX_CEffectGUI::Initialize (IACFUnknown* host)
 {
-    if (controller != nullptr)
-        Uninitialize();
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (controller != nullptr)
+            Uninitialize();
 
-    controller = std::make_unique<AAX_VController> (host);
+        controller = std::make_unique<AAX_VController> (host);
 
-    if (host == nullptr)
-        return AAXResult::noHostUnknown;
+        if (host == nullptr)
+            return AAXResult::noHostUnknown;
 
-    effectParameters = AAXHost::query<AAX_IACFEffectParameters> (host, ACFIdentifiers::effectParameters);
-    transport = std::make_unique<AAX_VTransport> (host);
+        effectParameters = AAXHost::query<AAX_IACFEffectParameters> (host, ACFIdentifiers::effectParameters);
+        transport = std::make_unique<AAX_VTransport> (host);
 
-    CreateViewContents();
-    return AAXResult::success;
+        CreateViewContents();
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectGUI::Uninitialize()
 {
-    AAXHost::release (effectParameters);
-    controller.reset();
-    viewContainer.reset();
-    transport.reset();
-    return AAXResult::success;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        AAXHost::release (effectParameters);
+        controller.reset();
+        viewContainer.reset();
+        transport.reset();
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectGUI::Op5()
@@ -48,21 +55,24 @@ AAX_Result AAX_CEffectGUI::Op5()
 
 AAX_Result AAX_CEffectGUI::SetViewContainer (IACFUnknown* container)
 {
-    if (container != nullptr)
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
-        // The previous container's host object is released before the next is asked for.
-        viewContainer.reset();
-        viewContainer = std::make_unique<AAX_VViewContainer> (container);
-        CreateViewContainer();
-        UpdateAllParameters();
-    }
-    else
-    {
-        viewContainer.reset();
-        DeleteViewContainer();
-    }
+        if (container != nullptr)
+        {
+            // The previous container's host object is released before the next is asked for.
+            viewContainer.reset();
+            viewContainer = std::make_unique<AAX_VViewContainer> (container);
+            CreateViewContainer();
+            UpdateAllParameters();
+        }
+        else
+        {
+            viewContainer.reset();
+            DeleteViewContainer();
+        }
 
-    return AAXResult::success;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectGUI::GetViewSize (AAX_Point*)

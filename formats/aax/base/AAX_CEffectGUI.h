@@ -11,7 +11,8 @@
 // with null (detached) -> Uninitialize -> the last Release deletes it.
 //
 // Threads: every operation comes from the host's user-interface thread; the
-// base takes no lock.
+// base takes no lock. Whatever is thrown below an operation that makes or
+// drops the host's wrappers (out of memory) answers 0x8000FFFF.
 
 #include "AAX_IEffectGUI.h"
 

@@ -1,5 +1,6 @@
 #include "AAX_CEffectParameters.h"
 
+#include "AAX_EntryResult.h"
 #include "AAX_TextOfLength.h"
 #include "AAX_VAutomationDelegate.h"
 #include "AAX_VController.h"
@@ -65,36 +66,42 @@ AAX_CEffectParameters::~AAX_CEffectParameters() = default;
 //==============================================================================
 AAX_Result AAX_CEffectParameters::Initialize (IACFUnknown* host)
 {
-    if (controller != nullptr)
-        Uninitialize();
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (controller != nullptr)
+            Uninitialize();
 
-    controller = std::make_unique<AAX_VController> (host);
-    automationDelegate = std::make_unique<AAX_VAutomationDelegate> (host);
-    transport = std::make_unique<AAX_VTransport> (host);
+        controller = std::make_unique<AAX_VController> (host);
+        automationDelegate = std::make_unique<AAX_VAutomationDelegate> (host);
+        transport = std::make_unique<AAX_VTransport> (host);
 
-    parameterTable.SetAutomationDelegate (automationDelegate.get());
-    packetDispatcher.Initialize (controller.get(), this);
+        parameterTable.SetAutomationDelegate (automationDelegate.get());
+        packetDispatcher.Initialize (controller.get(), this);
 
-    if (const auto initialised = EffectInit(); initialised != AAXResult::success)
-        return initialised;
+        if (const auto initialised = EffectInit(); initialised != AAXResult::success)
+            return initialised;
 
-    AAX_CString bypassID;
-    GetMasterBypassParameter (&bypassID);
-    ExcludeFromControlsChunk (bypassID.CString());
-    return AAXResult::success;
+        AAX_CString bypassID;
+        GetMasterBypassParameter (&bypassID);
+        ExcludeFromControlsChunk (bypassID.CString());
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::Uninitialize()
 {
-    // Parameters unregister from the automation delegate while it still exists.
-    parameterTable.RemoveAllParameters();
-    parameterTable.SetAutomationDelegate (nullptr);
-    packetDispatcher.Initialize (nullptr, this);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        // Parameters unregister from the automation delegate while it still exists.
+        parameterTable.RemoveAllParameters();
+        parameterTable.SetAutomationDelegate (nullptr);
+        packetDispatcher.Initialize (nullptr, this);
 
-    controller.reset();
-    automationDelegate.reset();
-    transport.reset();
-    return AAXResult::success;
+        controller.reset();
+        automationDelegate.reset();
+        transport.reset();
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::EffectInit()
@@ -104,17 +111,20 @@ AAX_Result AAX_CEffectParameters::EffectInit()
 
 AAX_Result AAX_CEffectParameters::NotificationReceived (AAX_CTypeID type, const void* data, acfUInt32 size)
 {
-    if (type != previewNotification || data == nullptr || size < sizeof (acfSInt32))
-        return AAXResult::success;
-
-    if (auto* preview = parameterTable.GetParameterByID (previewID))
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
-        acfSInt32 previewing = 0;
-        std::memcpy (&previewing, data, sizeof (previewing));
-        preview->SetValueWithBool (previewing != 0);
-    }
+        if (type != previewNotification || data == nullptr || size < sizeof (acfSInt32))
+            return AAXResult::success;
 
-    return AAXResult::success;
+        if (auto* preview = parameterTable.GetParameterByID (previewID))
+        {
+            acfSInt32 previewing = 0;
+            std::memcpy (&previewing, data, sizeof (previewing));
+            preview->SetValueWithBool (previewing != 0);
+        }
+
+        return AAXResult::success;
+    });
 }
 
 //==============================================================================
@@ -129,159 +139,195 @@ AAX_Result AAX_CEffectParameters::GetNumberOfParameters (acfSInt32* outCount)
 
 AAX_Result AAX_CEffectParameters::GetMasterBypassParameter (AAX_IString* outID)
 {
-    if (outID == nullptr)
-        return missingText;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (outID == nullptr)
+            return missingText;
 
-    outID->Set (parameterTable.GetParameterByID (masterBypassID) != nullptr ? masterBypassID : "");
-    return AAXResult::success;
+        outID->Set (parameterTable.GetParameterByID (masterBypassID) != nullptr ? masterBypassID : "");
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIsAutomatable (AAX_CParamID id, AAX_CBoolean* outAutomatable)
 {
-    if (outAutomatable != nullptr)
-        *outAutomatable = false;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (outAutomatable != nullptr)
+            *outAutomatable = false;
 
-    const auto* parameter = parameterTable.GetParameterByID (id);
+        const auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    if (outAutomatable == nullptr)
-        return missingOutput;
+        if (outAutomatable == nullptr)
+            return missingOutput;
 
-    *outAutomatable = parameter->Automatable();
-    return AAXResult::success;
+        *outAutomatable = parameter->Automatable();
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNumberOfSteps (AAX_CParamID id, acfSInt32* outSteps)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    const auto steps = (acfSInt32) parameter->GetNumberOfSteps();
+        const auto steps = (acfSInt32) parameter->GetNumberOfSteps();
 
-    if (steps < 0)
-        return AAXResult::negativeStepCount;
+        if (steps < 0)
+            return AAXResult::negativeStepCount;
 
-    if (outSteps == nullptr)
-        return missingOutput;
+        if (outSteps == nullptr)
+            return missingOutput;
 
-    *outSteps = steps;
-    return AAXResult::success;
+        *outSteps = steps;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterName (AAX_CParamID id, AAX_IString* outName)
 {
-    if (outName == nullptr)
-        return missingText;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (outName == nullptr)
+            return missingText;
 
-    const auto* parameter = parameterTable.GetParameterByID (id);
-    outName->Set (parameter != nullptr ? parameter->Name().CString() : "");
-    return AAXResult::success;
+        const auto* parameter = parameterTable.GetParameterByID (id);
+        outName->Set (parameter != nullptr ? parameter->Name().CString() : "");
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNameOfLength (AAX_CParamID id, AAX_IString* outName, acfSInt32 length)
 {
-    if (outName == nullptr)
-        return missingText;
-
-    const auto* parameter = parameterTable.GetParameterByID (id);
-
-    if (parameter == nullptr)
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
-        outName->Set ("");
+        if (outName == nullptr)
+            return missingText;
+
+        const auto* parameter = parameterTable.GetParameterByID (id);
+
+        if (parameter == nullptr)
+        {
+            outName->Set ("");
+            return AAXResult::success;
+        }
+
+        const std::string& shortened = parameter->ShortenedName (length).StdString();
+        const std::string copy = shortened.substr (0, longestNameCopy);
+
+        if (copy.empty())
+            return AAXResult::success;
+
+        // A name may offer one line per length: the longest line that fits wins.
+        std::string best;
+
+        for (std::size_t start = 0; start <= copy.size();)
+        {
+            const auto end = std::min (copy.find ('\n', start), copy.size());
+            const auto lineLength = end - start;
+
+            if (lineLength > best.size() && (acfSInt32) lineLength <= length)
+                best = copy.substr (start, lineLength);
+
+            start = end + 1;
+        }
+
+        if (! best.empty())
+            outName->Set (best.c_str());
+        else if (length < 1)
+            outName->Set ("");
+        else
+            outName->Set (std::string (AAX_TextOfLength (shortened, length)).c_str());
+
         return AAXResult::success;
-    }
-
-    const std::string& shortened = parameter->ShortenedName (length).StdString();
-    const std::string copy = shortened.substr (0, longestNameCopy);
-
-    if (copy.empty())
-        return AAXResult::success;
-
-    // A name may offer one line per length: the longest line that fits wins.
-    std::string best;
-
-    for (std::size_t start = 0; start <= copy.size();)
-    {
-        const auto end = std::min (copy.find ('\n', start), copy.size());
-        const auto lineLength = end - start;
-
-        if (lineLength > best.size() && (acfSInt32) lineLength <= length)
-            best = copy.substr (start, lineLength);
-
-        start = end + 1;
-    }
-
-    if (! best.empty())
-        outName->Set (best.c_str());
-    else if (length < 1)
-        outName->Set ("");
-    else
-        outName->Set (std::string (AAX_TextOfLength (shortened, length)).c_str());
-
-    return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue (AAX_CParamID id, double* outValue)
 {
-    return readFrom (parameterTable, id, outValue,
-                     [] (const AAX_IParameter& parameter) { return parameter.GetNormalizedDefaultValue(); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return readFrom (parameterTable, id, outValue,
+                         [] (const AAX_IParameter& parameter) { return parameter.GetNormalizedDefaultValue(); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterDefaultNormalizedValue (AAX_CParamID id, double value)
 {
-    return applyTo (parameterTable, id, [&] (AAX_IParameter& parameter) { parameter.SetNormalizedDefaultValue (value); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return applyTo (parameterTable, id, [&] (AAX_IParameter& parameter) { parameter.SetNormalizedDefaultValue (value); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterType (AAX_CParamID id, acfSInt32* outType)
 {
-    return readFrom (parameterTable, id, outType,
-                     [] (const AAX_IParameter& parameter) { return parameter.GetType(); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return readFrom (parameterTable, id, outType,
+                         [] (const AAX_IParameter& parameter) { return parameter.GetType(); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterOrientation (AAX_CParamID id, acfSInt32* outOrientation)
 {
-    return readFrom (parameterTable, id, outOrientation,
-                     [] (const AAX_IParameter& parameter) { return parameter.GetOrientation(); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return readFrom (parameterTable, id, outOrientation,
+                         [] (const AAX_IParameter& parameter) { return parameter.GetOrientation(); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameter (AAX_CParamID id, AAX_IParameter** outParameter)
 {
-    auto* parameter = parameterTable.GetParameterByID (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (outParameter != nullptr)
-        *outParameter = parameter;
+        if (outParameter != nullptr)
+            *outParameter = parameter;
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    return outParameter != nullptr ? AAXResult::success : missingOutput;
+        return outParameter != nullptr ? AAXResult::success : missingOutput;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIndex (AAX_CParamID id, acfSInt32* outIndex)
 {
-    const auto index = parameterTable.GetParameterIndex (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto index = parameterTable.GetParameterIndex (id);
 
-    if (outIndex != nullptr)
-        *outIndex = index;
+        if (outIndex != nullptr)
+            *outIndex = index;
 
-    if (index < 0)
-        return AAXResult::unknownParameter;
+        if (index < 0)
+            return AAXResult::unknownParameter;
 
-    return outIndex != nullptr ? AAXResult::success : missingOutput;
+        return outIndex != nullptr ? AAXResult::success : missingOutput;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIDFromIndex (acfSInt32 index, AAX_IString* outID)
 {
-    if (outID == nullptr)
-        return missingText;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (outID == nullptr)
+            return missingText;
 
-    const auto* parameter = parameterTable.GetParameterByIndex (index);
-    outID->Set (parameter != nullptr ? parameter->Identifier() : "");
-    return parameter != nullptr ? AAXResult::success : AAXResult::unknownParameter;
+        const auto* parameter = parameterTable.GetParameterByIndex (index);
+        outID->Set (parameter != nullptr ? parameter->Identifier() : "");
+        return parameter != nullptr ? AAXResult::success : AAXResult::unknownParameter;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterValueInfo (AAX_CParamID, acfSInt32, acfSInt32* outValue)
@@ -296,85 +342,109 @@ AAX_Result AAX_CEffectParameters::GetParameterValueInfo (AAX_CParamID, acfSInt32
 AAX_Result AAX_CEffectParameters::GetParameterValueFromString (AAX_CParamID id, double* outValue,
                                                                const AAX_IString& text)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    if (outValue == nullptr)
-        return missingOutput;
+        if (outValue == nullptr)
+            return missingOutput;
 
-    double normalized = 0.0;
+        double normalized = 0.0;
 
-    if (! parameter->GetNormalizedValueFromString (AAX_CString (text), &normalized))
-        return AAXResult::textNotAccepted;
+        if (! parameter->GetNormalizedValueFromString (AAX_CString (text), &normalized))
+            return AAXResult::textNotAccepted;
 
-    *outValue = normalized;
-    return AAXResult::success;
+        *outValue = normalized;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterStringFromValue (AAX_CParamID id, double normalized,
                                                                AAX_IString* outText, acfSInt32 maxLength)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    AAX_CString text;
+        AAX_CString text;
 
-    if (outText == nullptr || ! parameter->GetStringFromNormalizedValueOfLength (normalized, maxLength, &text))
-        return AAXResult::textNotAccepted;
+        if (outText == nullptr || ! parameter->GetStringFromNormalizedValueOfLength (normalized, maxLength, &text))
+            return AAXResult::textNotAccepted;
 
-    setTextOfLength (*outText, text, maxLength);
-    return AAXResult::success;
+        setTextOfLength (*outText, text, maxLength);
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterString (AAX_CParamID id, AAX_IString* outText, acfSInt32 maxLength)
 {
-    const auto* parameter = parameterTable.GetParameterByID (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    if (outText == nullptr)
-        return missingText;
+        if (outText == nullptr)
+            return missingText;
 
-    AAX_CString text;
-    parameter->GetValueStringOfLength (maxLength, &text);
-    setTextOfLength (*outText, text, maxLength);
-    return AAXResult::success;
+        AAX_CString text;
+        parameter->GetValueStringOfLength (maxLength, &text);
+        setTextOfLength (*outText, text, maxLength);
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue (AAX_CParamID id, double* outValue)
 {
-    return readFrom (parameterTable, id, outValue,
-                     [] (const AAX_IParameter& parameter) { return parameter.GetNormalizedValue(); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return readFrom (parameterTable, id, outValue,
+                         [] (const AAX_IParameter& parameter) { return parameter.GetNormalizedValue(); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue (AAX_CParamID id, double value)
 {
-    return applyTo (parameterTable, id, [&] (AAX_IParameter& parameter) { parameter.SetNormalizedValue (value); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return applyTo (parameterTable, id, [&] (AAX_IParameter& parameter) { parameter.SetNormalizedValue (value); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative (AAX_CParamID id, double delta)
 {
-    double current = 0.0;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        double current = 0.0;
 
-    if (const auto found = GetParameterNormalizedValue (id, &current); found != AAXResult::success)
-        return found;
+        if (const auto found = GetParameterNormalizedValue (id, &current); found != AAXResult::success)
+            return found;
 
-    return SetParameterNormalizedValue (id, std::max (std::min (current + delta, 1.0), 0.0));
+        return SetParameterNormalizedValue (id, std::max (std::min (current + delta, 1.0), 0.0));
+    });
 }
 
 AAX_Result AAX_CEffectParameters::TouchParameter (AAX_CParamID id)
 {
-    return applyTo (parameterTable, id, [] (AAX_IParameter& parameter) { parameter.Touch(); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return applyTo (parameterTable, id, [] (AAX_IParameter& parameter) { parameter.Touch(); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::ReleaseParameter (AAX_CParamID id)
 {
-    return applyTo (parameterTable, id, [] (AAX_IParameter& parameter) { parameter.Release(); });
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return applyTo (parameterTable, id, [] (AAX_IParameter& parameter) { parameter.Release(); });
+    });
 }
 
 AAX_Result AAX_CEffectParameters::UpdateParameterTouch (AAX_CParamID, AAX_CBoolean)
@@ -384,30 +454,39 @@ AAX_Result AAX_CEffectParameters::UpdateParameterTouch (AAX_CParamID, AAX_CBoole
 
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue (AAX_CParamID id, double value, acfSInt32)
 {
-    auto* parameter = parameterTable.GetParameterByID (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterTable.GetParameterByID (id);
 
-    if (parameter == nullptr)
-        return AAXResult::unknownParameter;
+        if (parameter == nullptr)
+            return AAXResult::unknownParameter;
 
-    parameter->UpdateNormalizedValue (value);
-    const auto marked = packetDispatcher.SetDirty (id, true);
-    changeCounter.fetch_add (1, std::memory_order_relaxed);
-    return marked;
+        parameter->UpdateNormalizedValue (value);
+        const auto marked = packetDispatcher.SetDirty (id, true);
+        changeCounter.fetch_add (1, std::memory_order_relaxed);
+        return marked;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedRelative (AAX_CParamID id, double delta)
 {
-    double current = 0.0;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        double current = 0.0;
 
-    if (const auto found = GetParameterNormalizedValue (id, &current); found != AAXResult::success)
-        return found;
+        if (const auto found = GetParameterNormalizedValue (id, &current); found != AAXResult::success)
+            return found;
 
-    return UpdateParameterNormalizedValue (id, std::max (std::min (current + delta, 1.0), 0.0), 0);
+        return UpdateParameterNormalizedValue (id, std::max (std::min (current + delta, 1.0), 0.0), 0);
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GenerateCoefficients()
 {
-    return packetDispatcher.Dispatch();
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        return packetDispatcher.Dispatch();
+    });
 }
 
 AAX_Result AAX_CEffectParameters::ResetFieldData (AAX_CFieldIndex, void* data, acfUInt32 size)
@@ -445,133 +524,145 @@ AAX_Result AAX_CEffectParameters::GetChunkIDFromIndex (acfSInt32 index, AAX_CTyp
 
 AAX_Result AAX_CEffectParameters::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outSize)
 {
-    if (chunkID != controlsChunkID)
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
-        if (outSize != nullptr)
-            *outSize = 0;
+        if (chunkID != controlsChunkID)
+        {
+            if (outSize != nullptr)
+                *outSize = 0;
 
-        return AAXResult::wrongChunkID;
-    }
+            return AAXResult::wrongChunkID;
+        }
 
-    BuildControlsChunk();
-    controlsChunkSize = chunkParser.GetChunkDataSize();
+        BuildControlsChunk();
+        controlsChunkSize = chunkParser.GetChunkDataSize();
 
-    if (controlsChunkSize < 0)
-        return AAXResult::chunkSizeChanged;
+        if (controlsChunkSize < 0)
+            return AAXResult::chunkSizeChanged;
 
-    if (outSize == nullptr)
-        return missingOutput;
+        if (outSize == nullptr)
+            return missingOutput;
 
-    *outSize = (acfUInt32) controlsChunkSize;
-    return AAXResult::success;
+        *outSize = (acfUInt32) controlsChunkSize;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* outChunk)
 {
-    if (chunkID != controlsChunkID)
-        return AAXResult::wrongChunkID;
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        if (chunkID != controlsChunkID)
+            return AAXResult::wrongChunkID;
 
-    if (outChunk == nullptr)
-        return missingOutput;
+        if (outChunk == nullptr)
+            return missingOutput;
 
-    // The host sized the record from GetChunkSize: the data must still fit it.
-    BuildControlsChunk();
+        // The host sized the record from GetChunkSize: the data must still fit it.
+        BuildControlsChunk();
 
-    if (chunkParser.GetChunkDataSize() != controlsChunkSize || controlsChunkSize == 0)
-        return AAXResult::chunkSizeChanged;
+        if (chunkParser.GetChunkDataSize() != controlsChunkSize || controlsChunkSize == 0)
+            return AAXResult::chunkSizeChanged;
 
-    outChunk->version = chunkParser.GetChunkVersion();
-    std::memset (outChunk->name, 0, sizeof (outChunk->name));
-    std::strncpy (outChunk->name, controlsChunkName, sizeof (outChunk->name) - 1);
+        outChunk->version = chunkParser.GetChunkVersion();
+        std::memset (outChunk->name, 0, sizeof (outChunk->name));
+        std::strncpy (outChunk->name, controlsChunkName, sizeof (outChunk->name) - 1);
 
-    return chunkParser.GetChunkData (outChunk);
+        return chunkParser.GetChunkData (outChunk);
+    });
 }
 
 AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
-    if (chunkID != controlsChunkID)
-        return AAXResult::wrongChunkID;
-
-    loadChunkWhole (chunk);
-
-    acfSInt32 count = 0;
-    GetNumberOfParameters (&count);
-
-    for (acfSInt32 index = 0; index < count; ++index)
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
-        auto* parameter = parameterTable.GetParameterByIndex (index);
+        if (chunkID != controlsChunkID)
+            return AAXResult::wrongChunkID;
 
-        if (parameter == nullptr || isExcluded (parameter->Identifier()))
-            continue;
+        loadChunkWhole (chunk);
 
-        const auto id = parameter->Identifier();
-        double real = 0.0;
-        acfSInt32 integer = 0;
-        AAX_CString text;
+        acfSInt32 count = 0;
+        GetNumberOfParameters (&count);
 
-        // The parameter's own value type decides which record type it takes.
-        switch (readChunkValue (*parameter).kind)
+        for (acfSInt32 index = 0; index < count; ++index)
         {
-            case ChunkValueKind::floatValue:
-                if (chunkParser.GetDouble (id, &real))
-                    parameter->SetValueWithFloat ((float) real);
-                break;
+            auto* parameter = parameterTable.GetParameterByIndex (index);
 
-            case ChunkValueKind::int32Value:
-                if (chunkParser.GetInt32 (id, &integer))
-                    parameter->SetValueWithInt32 (integer);
-                break;
+            if (parameter == nullptr || isExcluded (parameter->Identifier()))
+                continue;
 
-            case ChunkValueKind::boolValue:
-                if (chunkParser.GetInt32 (id, &integer))
-                    parameter->SetValueWithBool (integer != 0);
-                break;
+            const auto id = parameter->Identifier();
+            double real = 0.0;
+            acfSInt32 integer = 0;
+            AAX_CString text;
 
-            case ChunkValueKind::doubleValue:
-                if (chunkParser.GetDouble (id, &real))
-                    parameter->SetValueWithDouble (real);
-                break;
+            // The parameter's own value type decides which record type it takes.
+            switch (readChunkValue (*parameter).kind)
+            {
+                case ChunkValueKind::floatValue:
+                    if (chunkParser.GetDouble (id, &real))
+                        parameter->SetValueWithFloat ((float) real);
+                    break;
 
-            case ChunkValueKind::stringValue:
-                if (chunkParser.GetString (id, &text))
-                    parameter->SetValueWithString (text);
-                break;
+                case ChunkValueKind::int32Value:
+                    if (chunkParser.GetInt32 (id, &integer))
+                        parameter->SetValueWithInt32 (integer);
+                    break;
 
-            case ChunkValueKind::none:
-                break;
+                case ChunkValueKind::boolValue:
+                    if (chunkParser.GetInt32 (id, &integer))
+                        parameter->SetValueWithBool (integer != 0);
+                    break;
+
+                case ChunkValueKind::doubleValue:
+                    if (chunkParser.GetDouble (id, &real))
+                        parameter->SetValueWithDouble (real);
+                    break;
+
+                case ChunkValueKind::stringValue:
+                    if (chunkParser.GetString (id, &text))
+                        parameter->SetValueWithString (text);
+                    break;
+
+                case ChunkValueKind::none:
+                    break;
+            }
         }
-    }
 
-    return AAXResult::success;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::CompareActiveChunk (const AAX_SPlugInChunk* chunk, AAX_CBoolean* outIsEqual)
 {
-    if (chunk == nullptr || outIsEqual == nullptr)
-        return missingOutput;
-
-    if (chunk->chunkID != controlsChunkID)
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
+        if (chunk == nullptr || outIsEqual == nullptr)
+            return missingOutput;
+
+        if (chunk->chunkID != controlsChunkID)
+        {
+            *outIsEqual = true;
+            return AAXResult::success;
+        }
+
+        *outIsEqual = false;
+        loadChunkWhole (chunk);
+
+        acfSInt32 count = 0;
+        GetNumberOfParameters (&count);
+
+        for (acfSInt32 index = 0; index < count; ++index)
+        {
+            const auto* parameter = parameterTable.GetParameterByIndex (index);
+
+            if (parameter != nullptr && ! isExcluded (parameter->Identifier()) && differsFromLoadedChunk (*parameter))
+                return AAXResult::success;
+        }
+
         *outIsEqual = true;
         return AAXResult::success;
-    }
-
-    *outIsEqual = false;
-    loadChunkWhole (chunk);
-
-    acfSInt32 count = 0;
-    GetNumberOfParameters (&count);
-
-    for (acfSInt32 index = 0; index < count; ++index)
-    {
-        const auto* parameter = parameterTable.GetParameterByIndex (index);
-
-        if (parameter != nullptr && ! isExcluded (parameter->Identifier()) && differsFromLoadedChunk (*parameter))
-            return AAXResult::success;
-    }
-
-    *outIsEqual = true;
-    return AAXResult::success;
+    });
 }
 
 AAX_Result AAX_CEffectParameters::GetNumberOfChanges (acfSInt32* outChanges)

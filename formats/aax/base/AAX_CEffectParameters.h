@@ -17,7 +17,9 @@
 //
 // Outputs the host passes as null pointers are never written: a missing text
 // object answers -20002 and any other missing output -20004, after the
-// identifier has been checked.
+// identifier has been checked. Whatever is thrown below an operation (out of
+// memory, above all: a text, a lookup by identifier, a chunk's records)
+// answers 0x8000FFFF instead of reaching the host.
 
 #include "AAX_CChunkDataParser.h"
 #include "AAX_CPacketDispatcher.h"

@@ -350,73 +350,91 @@ AAX_Result JuceAAX_Processor::NotificationReceived (AAX_CTypeID type, const void
 //==============================================================================
 AAX_Result JuceAAX_Processor::GetParameterName (AAX_CParamID id, AAX_IString* outName)
 {
-    auto* parameter = parameterFor (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterFor (id);
 
-    if (parameter == nullptr || outName == nullptr)
-        return AAX_CEffectParameters::GetParameterName (id, outName);
+        if (parameter == nullptr || outName == nullptr)
+            return AAX_CEffectParameters::GetParameterName (id, outName);
 
-    setText (*outName, parameter->getName (longestName));
-    return AAXResult::success;
+        setText (*outName, parameter->getName (longestName));
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetParameterNameOfLength (AAX_CParamID id, AAX_IString* outName, acfSInt32 length)
 {
-    auto* parameter = parameterFor (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterFor (id);
 
-    if (parameter == nullptr || outName == nullptr)
-        return AAX_CEffectParameters::GetParameterNameOfLength (id, outName, length);
+        if (parameter == nullptr || outName == nullptr)
+            return AAX_CEffectParameters::GetParameterNameOfLength (id, outName, length);
 
-    setText (*outName, cutToLength (parameter->getName (length), length));
-    return AAXResult::success;
+        setText (*outName, cutToLength (parameter->getName (length), length));
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetParameterDefaultNormalizedValue (AAX_CParamID id, double* outValue)
 {
-    auto* parameter = parameterFor (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterFor (id);
 
-    if (parameter == nullptr || outValue == nullptr)
-        return AAX_CEffectParameters::GetParameterDefaultNormalizedValue (id, outValue);
+        if (parameter == nullptr || outValue == nullptr)
+            return AAX_CEffectParameters::GetParameterDefaultNormalizedValue (id, outValue);
 
-    *outValue = parameter->getDefaultValue();
-    return AAXResult::success;
+        *outValue = parameter->getDefaultValue();
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetParameterValueFromString (AAX_CParamID id, double* outValue, const AAX_IString& text)
 {
-    auto* parameter = parameterFor (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterFor (id);
 
-    if (parameter == nullptr || outValue == nullptr)
-        return AAX_CEffectParameters::GetParameterValueFromString (id, outValue, text);
+        if (parameter == nullptr || outValue == nullptr)
+            return AAX_CEffectParameters::GetParameterValueFromString (id, outValue, text);
 
-    *outValue = parameter->getValueForText (fromHostText (text.Get()));
-    return AAXResult::success;
+        *outValue = parameter->getValueForText (fromHostText (text.Get()));
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetParameterStringFromValue (AAX_CParamID id, double normalized, AAX_IString* outText,
                                                            acfSInt32 maxLength)
 {
-    auto* parameter = parameterFor (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterFor (id);
 
-    if (parameter == nullptr)
-        return AAX_CEffectParameters::GetParameterStringFromValue (id, normalized, outText, maxLength);
+        if (parameter == nullptr)
+            return AAX_CEffectParameters::GetParameterStringFromValue (id, normalized, outText, maxLength);
 
-    if (outText == nullptr || ! std::isfinite (normalized))
-        return AAXResult::textNotAccepted;
+        if (outText == nullptr || ! std::isfinite (normalized))
+            return AAXResult::textNotAccepted;
 
-    const auto value = (float) juce::jlimit (0.0, 1.0, normalized);
-    setText (*outText, cutToLength (parameter->getText (value, maxLength), maxLength));
-    return AAXResult::success;
+        const auto value = (float) juce::jlimit (0.0, 1.0, normalized);
+        setText (*outText, cutToLength (parameter->getText (value, maxLength), maxLength));
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetParameterNormalizedValue (AAX_CParamID id, double* outValue)
 {
-    auto* parameter = parameterFor (id);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        auto* parameter = parameterFor (id);
 
-    if (parameter == nullptr || outValue == nullptr)
-        return AAX_CEffectParameters::GetParameterNormalizedValue (id, outValue);
+        if (parameter == nullptr || outValue == nullptr)
+            return AAX_CEffectParameters::GetParameterNormalizedValue (id, outValue);
 
-    *outValue = hostValueOf (*parameter);
-    return AAXResult::success;
+        *outValue = hostValueOf (*parameter);
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::SetParameterNormalizedValue (AAX_CParamID id, double value)
@@ -433,55 +451,67 @@ AAX_Result JuceAAX_Processor::SetParameterNormalizedRelative (AAX_CParamID id, d
 
 AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue (AAX_CParamID id, double value, acfSInt32 source)
 {
-    const auto updated = AAX_CEffectParameters::UpdateParameterNormalizedValue (id, value, source);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto updated = AAX_CEffectParameters::UpdateParameterNormalizedValue (id, value, source);
 
-    // The value as the host's parameter took it (in range, never a NaN). A
-    // value the processor holds already, often the echo of its own change,
-    // is not applied again.
-    double stored = 0.0;
+        // The value as the host's parameter took it (in range, never a NaN). A
+        // value the processor holds already, often the echo of its own change,
+        // is not applied again.
+        double stored = 0.0;
 
-    if (auto* parameter = parameterFor (id);
-        parameter != nullptr && AAX_CEffectParameters::GetParameterNormalizedValue (id, &stored) == AAXResult::success
-        && (float) stored != hostValueOf (*parameter))
-        parameter->setValue ((float) stored);
+        if (auto* parameter = parameterFor (id);
+            parameter != nullptr && AAX_CEffectParameters::GetParameterNormalizedValue (id, &stored) == AAXResult::success
+            && (float) stored != hostValueOf (*parameter))
+            parameter->setValue ((float) stored);
 
-    return updated;
+        return updated;
+    });
 }
 
 AAX_Result JuceAAX_Processor::ResetFieldData (AAX_CFieldIndex field, void* data, acfUInt32 size)
 {
-    AAX_CEffectParameters::ResetFieldData (field, data, size);
-
-    if (field == AAXField::instanceData && data != nullptr && size >= sizeof (JuceAAX_Processor*))
+    return AAX_CallReturningResult ([&]() -> AAX_Result
     {
-        const auto* self = this;
-        std::memcpy (data, &self, sizeof (self));
-    }
+        AAX_CEffectParameters::ResetFieldData (field, data, size);
 
-    return AAXResult::success;
+        if (field == AAXField::instanceData && data != nullptr && size >= sizeof (JuceAAX_Processor*))
+        {
+            const auto* self = this;
+            std::memcpy (data, &self, sizeof (self));
+        }
+
+        return AAXResult::success;
+    });
 }
 
 //==============================================================================
 AAX_Result JuceAAX_Processor::GetNumberOfChunks (acfSInt32* outCount)
 {
-    const auto counted = AAX_CEffectParameters::GetNumberOfChunks (outCount);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        const auto counted = AAX_CEffectParameters::GetNumberOfChunks (outCount);
 
-    if (counted == AAXResult::success)
-        ++*outCount;
+        if (counted == AAXResult::success)
+            ++*outCount;
 
-    return counted;
+        return counted;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetChunkIDFromIndex (acfSInt32 index, AAX_CTypeID* outChunkID)
 {
-    acfSInt32 baseChunks = 0;
-    AAX_CEffectParameters::GetNumberOfChunks (&baseChunks);
+    return AAX_CallReturningResult ([&]() -> AAX_Result
+    {
+        acfSInt32 baseChunks = 0;
+        AAX_CEffectParameters::GetNumberOfChunks (&baseChunks);
 
-    if (index != baseChunks || outChunkID == nullptr)
-        return AAX_CEffectParameters::GetChunkIDFromIndex (index, outChunkID);
+        if (index != baseChunks || outChunkID == nullptr)
+            return AAX_CEffectParameters::GetChunkIDFromIndex (index, outChunkID);
 
-    *outChunkID = stateChunkID;
-    return AAXResult::success;
+        *outChunkID = stateChunkID;
+        return AAXResult::success;
+    });
 }
 
 AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkID, acfUInt32* outSize)

@@ -15,6 +15,9 @@
 // under the processor's callback lock with denormals flushed, in pieces of
 // at most preparedBlockSize frames, or the framework's bypassed variant while
 // the master bypass packet says so. The play head reads the host's transport.
+//
+// Every call a host makes answers within the entry barrier: whatever is
+// thrown below it (out of memory, above all) answers 0x8000FFFF.
 
 #include "formats/aax/base/AAX_CEffectParameters.h"
 #include "formats/common/JuceLibraryReference.h"
