@@ -137,6 +137,7 @@ void AUBase::clearCurrentRenderTime() noexcept
 {
     AudioTimeStamp none {};
     none.mSampleTime = -1.0;
+    mCurrentRenderFrames.store (kNoFramesRendered, std::memory_order_relaxed);
     mCurrentRenderTime.store (none);
 }
 

@@ -326,6 +326,10 @@ private:
     TThreadSafeList<RenderCallback> mRenderCallbacks;
     std::atomic<bool> mRenderCallbacksTouched { false };
     RelaxedRecord<AudioTimeStamp> mCurrentRenderTime;
+    // The frames the render at the current render time produced; kNoFramesRendered,
+    // which no render asks for, while it has produced none or failed.
+    static constexpr UInt32 kNoFramesRendered = ~UInt32 (0);
+    std::atomic<UInt32> mCurrentRenderFrames { kNoFramesRendered };
     std::atomic<UInt32> mMaxFramesPerSlice { 0 };
     std::atomic<OSStatus> mLastRenderError { 0 };
     AUPreset mCurrentPreset { -1, nullptr };
