@@ -14,10 +14,11 @@
 // The base takes no lock but the listeners' own: the host serialises
 // property, parameter and lifecycle calls; rendering runs on the audio
 // thread beside them. Listeners may be added, removed and called from
-// several host threads; the audio thread never calls them (see
-// PropertyChanged).
+// several host threads (AUPropertyListeners); the audio thread never calls
+// them (see PropertyChanged).
 
 #include "AUInputElement.h"
+#include "AUPropertyListeners.h"
 #include "AUScope.h"
 #include "ComponentBase.h"
 #include "TThreadSafeList.h"
@@ -26,7 +27,6 @@
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 class AUBase : public ComponentBase
@@ -44,12 +44,7 @@ public:
         }
     };
 
-    struct PropertyListener
-    {
-        AudioUnitPropertyID propertyID;
-        AudioUnitPropertyListenerProc listenerProc;
-        void* listenerRefCon;
-    };
+    using PropertyListener = AUPropertyListener;
 
     using ParameterEventList = std::vector<AudioUnitParameterEvent>;
 
@@ -93,8 +88,10 @@ public:
 
     // Any host thread.
     virtual OSStatus AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon);
-    // Any host thread: every record of the ID and procedure (and reference,
-    // when given). Once it returns, those listeners are never called again.
+    // Any host thread, a listener's own call included: every record of the ID
+    // and procedure (and reference, when given). Once it returns, those
+    // listeners are never called again; it waits only for a call of them in
+    // progress on another thread.
     virtual OSStatus RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                              void* inRefCon, bool refConSpecified);
     // Any thread: applied by the next render.
@@ -185,9 +182,9 @@ public:
     // Message thread: scopes of the unit's own (4 and up); none by default.
     virtual AUScope* GetScopeExtended (AudioUnitScope) { return nullptr; }
     // A host thread: tells every listener of the property, in registration
-    // order, under the listeners' lock. Never from the audio thread: a render
-    // error is only flagged there and told at the host's next property,
-    // listener or lifecycle call.
+    // order, with no lock held during the calls. Never from the audio thread:
+    // a render error is only flagged there and told at the host's next
+    // property, listener or lifecycle call.
     virtual void PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
     // Message thread: a new element for a scope.
     virtual AUElement* CreateElement (AudioUnitScope scope, AudioUnitElement element);
@@ -334,9 +331,7 @@ private:
     std::atomic<OSStatus> mLastRenderError { 0 };
     AUPreset mCurrentPreset { -1, nullptr };
     ParameterEventList mParamList;
-    std::vector<PropertyListener> mPropertyListeners;
-    // Recursive: a listener may add or remove listeners while it is called.
-    std::recursive_mutex mPropertyListenersLock;
+    AUPropertyListeners mPropertyListeners;
     // A render error recorded on the audio thread that no listener has heard of yet.
     std::atomic<bool> mLastRenderErrorUnheard { false };
     bool mBuffersAllocated = false;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -247,6 +248,159 @@ TEST_P (AuHostThreads, TheHostKeepsEveryEventReportedFromTwoThreads)
     EXPECT_EQ (begins, restores.load() * numParameters);
     EXPECT_EQ (ends, restores.load() * numParameters);
     EXPECT_GE (changes, restores.load() * numParameters + toggles.load());
+}
+
+//==============================================================================
+namespace
+{
+// A listener that counts its calls.
+struct CountingListener
+{
+    std::atomic<int> calls { 0 };
+
+    static void call (void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement)
+    {
+        static_cast<CountingListener*> (refCon)->calls.fetch_add (1);
+    }
+};
+
+// A listener that, in its first call, has the unit's listeners changed: on
+// its own thread, or by another host thread that it waits for. It waits 5 s
+// at most, so that a unit that holds the change back fails the test instead
+// of hanging it.
+struct ChangingListener
+{
+    std::function<OSStatus()> change;
+    bool onAnotherThread = false;
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> finished { false };
+    std::atomic<OSStatus> status { noErr };
+    bool finishedInTime = false;
+    std::thread helper;
+
+    ~ChangingListener()
+    {
+        if (helper.joinable())
+            helper.join();
+    }
+
+    static void call (void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement)
+    {
+        auto& self = *static_cast<ChangingListener*> (refCon);
+
+        if (self.calls.fetch_add (1) > 0)
+            return;
+
+        if (! self.onAnotherThread)
+        {
+            self.status.store (self.change());
+            self.finished.store (true);
+            self.finishedInTime = true;
+            return;
+        }
+
+        self.helper = std::thread ([&self]
+        {
+            self.status.store (self.change());
+            self.finished.store (true);
+        });
+
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (! self.finished.load() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        self.finishedInTime = self.finished.load();
+    }
+};
+} // namespace
+
+// Of two listeners of the maximum frames per slice (and one of the stream
+// format), the first has the listeners changed during its call, from its own
+// thread or from another host thread it waits for; then the property changes
+// once more. Every listener registered and not removed before its turn is
+// called once per change, and no change waits for the call in progress.
+TEST_P (AuHostThreads, AListenerMayChangeTheListenersFromItsOwnThreadOrAnother)
+{
+    struct Listeners
+    {
+        AuInstance& unit;
+        ChangingListener& first;
+        CountingListener& second;
+        CountingListener& otherProperty;
+        CountingListener& added;
+    };
+
+    constexpr auto frames = kAudioUnitProperty_MaximumFramesPerSlice;
+    constexpr auto counting = &CountingListener::call;
+    constexpr auto changing = &ChangingListener::call;
+
+    struct Case
+    {
+        const char* what;
+        bool onAnotherThread;
+        bool byProcedureOnly;   // the Component Manager's entry removes with user data only
+        std::function<OSStatus (Listeners&)> change;
+        int firstCalls, secondCalls, addedCalls;
+    };
+
+    const Case cases[] = {
+        { "another thread removes the second", true, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, counting, &l.second); }, 2, 0, 0 },
+        { "another thread removes the second by its procedure", true, true,
+          [&] (Listeners& l) { return l.unit.removePropertyListener (frames, counting); }, 2, 0, 0 },
+        { "another thread removes the listener of another property", true, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (kAudioUnitProperty_StreamFormat, counting, &l.otherProperty); },
+          2, 2, 0 },
+        { "another thread removes a listener never added", true, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, counting, &l.added); }, 2, 2, 0 },
+        { "another thread removes the first with another reference", true, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, changing, &l.second); }, 2, 2, 0 },
+        { "another thread adds a listener", true, false,
+          [&] (Listeners& l) { return l.unit.addPropertyListener (frames, counting, &l.added); }, 2, 2, 2 },
+        { "it removes itself", false, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, changing, &l.first); }, 1, 2, 0 },
+        { "it removes itself by its procedure", false, true,
+          [&] (Listeners& l) { return l.unit.removePropertyListener (frames, changing); }, 1, 2, 0 },
+        { "it removes itself with another reference", false, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, changing, &l.second); }, 2, 2, 0 },
+        { "it removes the second", false, false,
+          [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, counting, &l.second); }, 2, 0, 0 },
+        { "it adds a listener", false, false,
+          [&] (Listeners& l) { return l.unit.addPropertyListener (frames, counting, &l.added); }, 2, 2, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.byProcedureOnly && GetParam() == AuEntry::component)
+            continue;
+
+        SCOPED_TRACE (c.what);
+        auto unit = openUnit (GetParam());
+        ChangingListener first;
+        CountingListener second, otherProperty, added;
+        Listeners listeners { *unit, first, second, otherProperty, added };
+        first.onAnotherThread = c.onAnotherThread;
+        first.change = [&] { return c.change (listeners); };
+
+        ASSERT_EQ (unit->addPropertyListener (frames, changing, &first), noErr);
+        ASSERT_EQ (unit->addPropertyListener (frames, counting, &second), noErr);
+        ASSERT_EQ (unit->addPropertyListener (kAudioUnitProperty_StreamFormat, counting, &otherProperty), noErr);
+
+        ASSERT_EQ (unit->setMaximumFramesPerSlice (1024), noErr);
+        EXPECT_TRUE (first.finishedInTime) << "the change had not returned after 5 s";
+        ASSERT_EQ (unit->setMaximumFramesPerSlice (2048), noErr);
+
+        if (first.helper.joinable())
+            first.helper.join();
+
+        EXPECT_TRUE (first.finished.load());
+        EXPECT_EQ (first.status.load(), noErr);
+        EXPECT_EQ (first.calls.load(), c.firstCalls);
+        EXPECT_EQ (second.calls.load(), c.secondCalls);
+        EXPECT_EQ (added.calls.load(), c.addedCalls);
+        EXPECT_EQ (otherProperty.calls.load(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BothEntries, AuHostThreads, ::testing::Values (AuEntry::factory, AuEntry::component),
