@@ -52,6 +52,7 @@ AUBase::AUBase (AudioComponentInstance inInstance, UInt32 numInputElements, UInt
 
 AUBase::~AUBase()
 {
+    mNotificationThread.Stop();
     CFRelease (mCurrentPreset.presetName);
     CFRelease (mContextName);
     CFRelease (mNickName);
@@ -107,11 +108,16 @@ OSStatus AUBase::DoInitialize()
 #if ! defined(__SANITIZE_THREAD__)
     std::atomic_thread_fence (std::memory_order_seq_cst);
 #endif
+
+    // From now on a host that only renders hears of a failed render too.
+    mNotificationThread.Start();
     return noErr;
 }
 
 void AUBase::DoCleanup()
 {
+    // No delivery of the thread's is in progress or begins once this returns.
+    mNotificationThread.Stop();
     deliverPendingNotifications();
 
     if (IsInitialized())

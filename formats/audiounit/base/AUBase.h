@@ -15,9 +15,11 @@
 // property, parameter and lifecycle calls; rendering runs on the audio
 // thread beside them. Listeners may be added, removed and called from
 // several host threads (AUPropertyListeners); the audio thread never calls
-// them (see PropertyChanged).
+// them: a render error is told from the plug-in's notification thread while
+// the unit is initialized (see PropertyChanged).
 
 #include "AUInputElement.h"
+#include "AUNotificationThread.h"
 #include "AUPropertyListeners.h"
 #include "AUScope.h"
 #include "ComponentBase.h"
@@ -181,10 +183,11 @@ public:
 
     // Message thread: scopes of the unit's own (4 and up); none by default.
     virtual AUScope* GetScopeExtended (AudioUnitScope) { return nullptr; }
-    // A host thread: tells every listener of the property, in registration
-    // order, with no lock held during the calls. Never from the audio thread:
-    // a render error is only flagged there and told at the host's next
-    // property, listener or lifecycle call.
+    // A host thread, or the notification thread: tells every listener of the
+    // property, in registration order, with no lock held during the calls.
+    // Never from the audio thread: a render error is only flagged there, and
+    // told by the notification thread while the unit is initialized (or at the
+    // host's next property, listener or lifecycle call, whichever comes first).
     virtual void PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
     // Message thread: a new element for a scope.
     virtual AUElement* CreateElement (AudioUnitScope scope, AudioUnitElement element);
@@ -305,7 +308,8 @@ private:
     void replaceName (CFStringRef& held, CFStringRef given);
     // Records a render error when none is recorded; audio thread.
     void setLastRenderError (OSStatus error);
-    // A host thread: tells the listeners of what the audio thread flagged.
+    // A host thread or the notification thread: tells the listeners of what
+    // the audio thread flagged.
     void deliverPendingNotifications();
     void callRenderNotifications (AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                                   UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData);
@@ -334,6 +338,8 @@ private:
     AUPropertyListeners mPropertyListeners;
     // A render error recorded on the audio thread that no listener has heard of yet.
     std::atomic<bool> mLastRenderErrorUnheard { false };
+    // Tells of it while the unit is initialized; woken by the audio thread.
+    AUNotificationThread mNotificationThread { mLastRenderErrorUnheard, [this] { deliverPendingNotifications(); } };
     bool mBuffersAllocated = false;
     CFStringRef mNickName = nullptr;
     RelaxedRecord<HostCallbackInfo> mHostCallbackInfo;

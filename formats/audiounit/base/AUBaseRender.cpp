@@ -147,10 +147,14 @@ void AUBase::setLastRenderError (OSStatus error)
 {
     OSStatus none = noErr;
 
-    // The listeners are the host's, and it may be removing them right now:
-    // they hear of it on the host's next call, from the host's thread.
+    // The listeners are the host's, called with whatever they take: they hear
+    // of it from the notification thread (or the host's next call), never from
+    // this one, which only posts its wake-up.
     if (mLastRenderError.compare_exchange_strong (none, error, std::memory_order_relaxed))
+    {
         mLastRenderErrorUnheard.store (true, std::memory_order_relaxed);
+        mNotificationThread.Wake();
+    }
 }
 
 //==============================================================================
