@@ -52,6 +52,7 @@ AUBase::AUBase (AudioComponentInstance inInstance, UInt32 numInputElements, UInt
 
 AUBase::~AUBase()
 {
+    mNotificationThread.Stop();
     CFRelease (mCurrentPreset.presetName);
     CFRelease (mContextName);
     CFRelease (mNickName);
@@ -107,11 +108,16 @@ OSStatus AUBase::DoInitialize()
 #if ! defined(__SANITIZE_THREAD__)
     std::atomic_thread_fence (std::memory_order_seq_cst);
 #endif
+
+    // From now on a host that only renders hears of a failed render too.
+    mNotificationThread.Start();
     return noErr;
 }
 
 void AUBase::DoCleanup()
 {
+    // No delivery of the thread's is in progress or begins once this returns.
+    mNotificationThread.Stop();
     deliverPendingNotifications();
 
     if (IsInitialized())
@@ -137,6 +143,7 @@ void AUBase::clearCurrentRenderTime() noexcept
 {
     AudioTimeStamp none {};
     none.mSampleTime = -1.0;
+    mCurrentRenderFrames.store (kNoFramesRendered, std::memory_order_relaxed);
     mCurrentRenderTime.store (none);
 }
 
@@ -165,12 +172,7 @@ OSStatus AUBase::RemovePropertyValue (AudioUnitPropertyID, AudioUnitScope, Audio
 OSStatus AUBase::AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon)
 {
     deliverPendingNotifications();
-    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
-
-    if (mPropertyListeners.empty() && mPropertyListeners.capacity() < 32)
-        mPropertyListeners.reserve (32);
-
-    mPropertyListeners.push_back ({ inID, inProc, inRefCon });
+    mPropertyListeners.Add ({ inID, inProc, inRefCon });
     return noErr;
 }
 
@@ -178,35 +180,13 @@ OSStatus AUBase::RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitProp
                                          void* inRefCon, bool refConSpecified)
 {
     deliverPendingNotifications();
-
-    // Taken while another thread calls listeners: once this returns, none
-    // of the removed ones is being called or will be.
-    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
-
-    for (auto i = mPropertyListeners.size(); i-- > 0;)
-    {
-        const auto& listener = mPropertyListeners[i];
-
-        if (listener.propertyID == inID && listener.listenerProc == inProc
-            && (! refConSpecified || listener.listenerRefCon == inRefCon))
-            mPropertyListeners.erase (mPropertyListeners.begin() + (std::ptrdiff_t) i);
-    }
-
+    mPropertyListeners.Remove (inID, inProc, inRefCon, refConSpecified);
     return noErr;
 }
 
 void AUBase::PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
-    const std::lock_guard<std::recursive_mutex> lock (mPropertyListenersLock);
-
-    // A listener may add or remove listeners: the size is read again after every call.
-    for (std::size_t i = 0; i < mPropertyListeners.size(); ++i)
-    {
-        const auto listener = mPropertyListeners[i];
-
-        if (listener.propertyID == inID && listener.listenerProc != nullptr)
-            listener.listenerProc (listener.listenerRefCon, GetComponentInstance(), inID, inScope, inElement);
-    }
+    mPropertyListeners.Tell (GetComponentInstance(), inID, inScope, inElement);
 }
 
 void AUBase::deliverPendingNotifications()

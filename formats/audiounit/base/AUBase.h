@@ -14,10 +14,13 @@
 // The base takes no lock but the listeners' own: the host serialises
 // property, parameter and lifecycle calls; rendering runs on the audio
 // thread beside them. Listeners may be added, removed and called from
-// several host threads; the audio thread never calls them (see
-// PropertyChanged).
+// several host threads (AUPropertyListeners); the audio thread never calls
+// them: a render error is told from the plug-in's notification thread while
+// the unit is initialized (see PropertyChanged).
 
 #include "AUInputElement.h"
+#include "AUNotificationThread.h"
+#include "AUPropertyListeners.h"
 #include "AUScope.h"
 #include "ComponentBase.h"
 #include "TThreadSafeList.h"
@@ -26,7 +29,6 @@
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 class AUBase : public ComponentBase
@@ -44,12 +46,7 @@ public:
         }
     };
 
-    struct PropertyListener
-    {
-        AudioUnitPropertyID propertyID;
-        AudioUnitPropertyListenerProc listenerProc;
-        void* listenerRefCon;
-    };
+    using PropertyListener = AUPropertyListener;
 
     using ParameterEventList = std::vector<AudioUnitParameterEvent>;
 
@@ -93,8 +90,10 @@ public:
 
     // Any host thread.
     virtual OSStatus AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon);
-    // Any host thread: every record of the ID and procedure (and reference,
-    // when given). Once it returns, those listeners are never called again.
+    // Any host thread, a listener's own call included: every record of the ID
+    // and procedure (and reference, when given). Once it returns, those
+    // listeners are never called again; it waits only for a call of them in
+    // progress on another thread.
     virtual OSStatus RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                              void* inRefCon, bool refConSpecified);
     // Any thread: applied by the next render.
@@ -184,10 +183,11 @@ public:
 
     // Message thread: scopes of the unit's own (4 and up); none by default.
     virtual AUScope* GetScopeExtended (AudioUnitScope) { return nullptr; }
-    // A host thread: tells every listener of the property, in registration
-    // order, under the listeners' lock. Never from the audio thread: a render
-    // error is only flagged there and told at the host's next property,
-    // listener or lifecycle call.
+    // A host thread, or the notification thread: tells every listener of the
+    // property, in registration order, with no lock held during the calls.
+    // Never from the audio thread: a render error is only flagged there, and
+    // told by the notification thread while the unit is initialized (or at the
+    // host's next property, listener or lifecycle call, whichever comes first).
     virtual void PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
     // Message thread: a new element for a scope.
     virtual AUElement* CreateElement (AudioUnitScope scope, AudioUnitElement element);
@@ -308,7 +308,8 @@ private:
     void replaceName (CFStringRef& held, CFStringRef given);
     // Records a render error when none is recorded; audio thread.
     void setLastRenderError (OSStatus error);
-    // A host thread: tells the listeners of what the audio thread flagged.
+    // A host thread or the notification thread: tells the listeners of what
+    // the audio thread flagged.
     void deliverPendingNotifications();
     void callRenderNotifications (AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                                   UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData);
@@ -326,15 +327,19 @@ private:
     TThreadSafeList<RenderCallback> mRenderCallbacks;
     std::atomic<bool> mRenderCallbacksTouched { false };
     RelaxedRecord<AudioTimeStamp> mCurrentRenderTime;
+    // The frames the render at the current render time produced; kNoFramesRendered,
+    // which no render asks for, while it has produced none or failed.
+    static constexpr UInt32 kNoFramesRendered = ~UInt32 (0);
+    std::atomic<UInt32> mCurrentRenderFrames { kNoFramesRendered };
     std::atomic<UInt32> mMaxFramesPerSlice { 0 };
     std::atomic<OSStatus> mLastRenderError { 0 };
     AUPreset mCurrentPreset { -1, nullptr };
     ParameterEventList mParamList;
-    std::vector<PropertyListener> mPropertyListeners;
-    // Recursive: a listener may add or remove listeners while it is called.
-    std::recursive_mutex mPropertyListenersLock;
+    AUPropertyListeners mPropertyListeners;
     // A render error recorded on the audio thread that no listener has heard of yet.
     std::atomic<bool> mLastRenderErrorUnheard { false };
+    // Tells of it while the unit is initialized; woken by the audio thread.
+    AUNotificationThread mNotificationThread { mLastRenderErrorUnheard, [this] { deliverPendingNotifications(); } };
     bool mBuffersAllocated = false;
     CFStringRef mNickName = nullptr;
     RelaxedRecord<HostCallbackInfo> mHostCallbackInfo;

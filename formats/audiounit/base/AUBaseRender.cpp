@@ -147,10 +147,14 @@ void AUBase::setLastRenderError (OSStatus error)
 {
     OSStatus none = noErr;
 
-    // The listeners are the host's, and it may be removing them right now:
-    // they hear of it on the host's next call, from the host's thread.
+    // The listeners are the host's, called with whatever they take: they hear
+    // of it from the notification thread (or the host's next call), never from
+    // this one, which only posts its wake-up.
     if (mLastRenderError.compare_exchange_strong (none, error, std::memory_order_relaxed))
+    {
         mLastRenderErrorUnheard.store (true, std::memory_order_relaxed);
+        mNotificationThread.Wake();
+    }
 }
 
 //==============================================================================
@@ -232,11 +236,20 @@ OSStatus AUBase::RenderBus (AudioUnitRenderActionFlags& ioActionFlags, const Aud
                             UInt32, UInt32 inNumberFrames)
 {
     // Several outputs of one cycle render once; a NaN sample time never matches.
-    if (inTimeStamp.mSampleTime == mCurrentRenderTime.loadFirst<Float64>())
+    // Only a render that produced the frames asked for stands for another: after
+    // one of 0 frames, or one that failed, the host's buffers hold nothing of it.
+    if (inTimeStamp.mSampleTime == mCurrentRenderTime.loadFirst<Float64>()
+        && inNumberFrames == mCurrentRenderFrames.load (std::memory_order_relaxed))
         return noErr;
 
+    mCurrentRenderFrames.store (kNoFramesRendered, std::memory_order_relaxed);
     mCurrentRenderTime.store (inTimeStamp);
-    return Render (ioActionFlags, inTimeStamp, inNumberFrames);
+    const auto result = Render (ioActionFlags, inTimeStamp, inNumberFrames);
+
+    if (result == noErr)
+        mCurrentRenderFrames.store (inNumberFrames, std::memory_order_relaxed);
+
+    return result;
 }
 
 OSStatus AUBase::Render (AudioUnitRenderActionFlags&, const AudioTimeStamp&, UInt32)

@@ -188,7 +188,7 @@ TEST_F (AuBase, AListenerAddedDuringACallIsCalledToo)
         }
     };
 
-    // 64 records fill the room the vector has, so adding one moves it during the call.
+    // Many records before it: adding one during the call must not upset the walk.
     for (AudioUnitPropertyID i = 0; i < 63; ++i)
         unit->AddPropertyListener (1000 + i, listenerB, added);
 

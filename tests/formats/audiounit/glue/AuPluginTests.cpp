@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1362,6 +1363,119 @@ TEST_P (AuPluginEntries, ASliceLongerThanAnyPreparedBlockIsRenderedInPieces)
 
     EXPECT_TRUE (allFinite (output));
     EXPECT_EQ (output.channels, expected.channels);
+}
+
+//==============================================================================
+namespace
+{
+// The host's input: a steady tone, or an error while told to fail.
+struct ToneInput
+{
+    std::atomic<bool> failing { false };
+    std::atomic<int> pulls { 0 };
+
+    static OSStatus render (void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp* stamp, UInt32, UInt32 frames,
+                            AudioBufferList* data)
+    {
+        auto& input = *static_cast<ToneInput*> (refCon);
+        input.pulls.fetch_add (1);
+
+        if (input.failing.load())
+            return kAudioUnitErr_NoConnection;
+
+        for (UInt32 b = 0; b < data->mNumberBuffers; ++b)
+        {
+            auto& buffer = getAudioBuffers (*data)[b];
+            auto* samples = static_cast<float*> (buffer.mData);
+
+            for (UInt32 i = 0; i < frames; ++i)
+                samples[i] = 0.5f * std::sin (0.01f * (float) (stamp->mSampleTime + i));
+
+            buffer.mDataByteSize = frames * (UInt32) sizeof (float);
+        }
+
+        return noErr;
+    }
+};
+
+// A host's stereo output buffers, filled with a value no render writes.
+struct MarkedOutput
+{
+    static constexpr float mark = 12345.0f;
+
+    explicit MarkedOutput (UInt32 frames) : left (frames, mark), right (frames, mark)
+    {
+        list().mNumberBuffers = 2;
+        getAudioBuffers (list())[0] = { 1, frames * 4, left.data() };
+        getAudioBuffers (list())[1] = { 1, frames * 4, right.data() };
+    }
+
+    AudioBufferList& list()   { return *reinterpret_cast<AudioBufferList*> (listBytes); }
+
+    // Frames that still hold the mark in both channels.
+    int untouchedFrames() const
+    {
+        int untouched = 0;
+
+        for (size_t i = 0; i < left.size(); ++i)
+            untouched += left[i] == mark && right[i] == mark ? 1 : 0;
+
+        return untouched;
+    }
+
+    std::vector<float> left, right;
+    alignas (16) unsigned char listBytes[getAudioBufferListSize (2)] {};
+};
+} // namespace
+
+// A host that renders 0 frames (or has a render fail) and then asks again at
+// the same sample time must get the frames it asks for; only a render that
+// produced them may stand for a second one at its time stamp.
+TEST_P (AuPluginEntries, ARenderAtTheTimeOfAnEmptyOrFailedRenderFillsTheHostsBuffers)
+{
+    enum class Before { emptyRender, failedRender, wholeRender };
+    struct Case { const char* what; Before before; UInt32 frames; bool rendersAgain; };
+    const Case cases[] = {
+        { "after a render of 0 frames, 512 frames", Before::emptyRender, 512, true },
+        { "after a render of 0 frames, 65536 frames", Before::emptyRender, 65536, true },
+        { "after a failed render, 512 frames", Before::failedRender, 512, true },
+        { "after a failed render, 65536 frames", Before::failedRender, 65536, true },
+        // Several calls for one cycle render once: the second is left as the host passed it.
+        { "after a whole render of the same frames, 512 frames", Before::wholeRender, 512, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto unit = openUnit (GetParam());
+        ASSERT_EQ (unit->prepare (sampleRate, c.frames), noErr);
+        ToneInput input;
+        const AURenderCallbackStruct callback { &ToneInput::render, &input };
+        ASSERT_EQ (unit->setProperty (kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback, sizeof (callback)),
+                   noErr);
+
+        AudioTimeStamp stamp {};
+        stamp.mFlags = 1;
+        stamp.mSampleTime = 4096.0;
+
+        {
+            MarkedOutput first (c.frames);
+            AudioUnitRenderActionFlags flags = 0;
+            input.failing.store (c.before == Before::failedRender);
+            const UInt32 frames = c.before == Before::emptyRender ? 0 : c.frames;
+            const auto status = unit->render (&flags, &stamp, 0, frames, &first.list());
+            EXPECT_EQ (status, c.before == Before::failedRender ? kAudioUnitErr_NoConnection : noErr);
+            input.failing.store (false);
+        }
+
+        MarkedOutput second (c.frames);
+        AudioUnitRenderActionFlags flags = 0;
+        const int pullsBefore = input.pulls.load();
+        EXPECT_EQ (unit->render (&flags, &stamp, 0, c.frames, &second.list()), noErr);
+
+        EXPECT_EQ (input.pulls.load() - pullsBefore, c.rendersAgain ? 1 : 0);
+        EXPECT_EQ (second.untouchedFrames(), c.rendersAgain ? 0 : (int) c.frames) << "of " << c.frames << " frames";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BothEntries, AuPluginEntries, ::testing::Values (AuEntry::factory, AuEntry::component),

@@ -1,0 +1,127 @@
+#include "AUPropertyListeners.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+// The listener calls in progress on this thread, innermost first: a removal
+// made inside one of them must not wait for it, nor for one further out.
+struct CallOnThisThread
+{
+    const void* entry;
+    const CallOnThisThread* outer;
+};
+
+thread_local const CallOnThisThread* innermostCall = nullptr;
+
+int callsOnThisThread (const void* entry) noexcept
+{
+    int calls = 0;
+
+    for (auto* call = innermostCall; call != nullptr; call = call->outer)
+        calls += call->entry == entry ? 1 : 0;
+
+    return calls;
+}
+} // namespace
+
+//==============================================================================
+// One call of a listener: the entry is held and the lock released for the
+// length of the call, and taken again afterwards, however the call ends.
+class AUPropertyListeners::ScopedCall
+{
+public:
+    ScopedCall (AUPropertyListeners& l, std::unique_lock<std::mutex>& g, Entry& e)
+        : listeners (l), guard (g), entry (e), call { &e, innermostCall }
+    {
+        ++entry.calls;
+        innermostCall = &call;
+        guard.unlock();
+    }
+
+    ~ScopedCall()
+    {
+        guard.lock();
+        innermostCall = call.outer;
+        --entry.calls;
+
+        if (entry.removed)
+            listeners.callEnded.notify_all();
+    }
+
+    ScopedCall (const ScopedCall&) = delete;
+    ScopedCall& operator= (const ScopedCall&) = delete;
+
+private:
+    AUPropertyListeners& listeners;
+    std::unique_lock<std::mutex>& guard;
+    Entry& entry;
+    const CallOnThisThread call;
+};
+
+//==============================================================================
+void AUPropertyListeners::Add (const AUPropertyListener& listener)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    entries.push_back ({ listener });
+}
+
+void AUPropertyListeners::Remove (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon,
+                                  bool refConSpecified)
+{
+    const auto matches = [&] (const Entry& entry)
+    {
+        return entry.listener.propertyID == inID && entry.listener.listenerProc == inProc
+            && (! refConSpecified || entry.listener.listenerRefCon == inRefCon);
+    };
+
+    std::unique_lock<std::mutex> guard (lock);
+
+    for (auto& entry : entries)
+        if (matches (entry))
+            entry.removed = true;
+
+    // Calls that began before the removal end before it returns.
+    callEnded.wait (guard, [&]
+    {
+        return std::none_of (entries.begin(), entries.end(), [&] (const Entry& entry)
+        {
+            return entry.removed && matches (entry) && entry.calls > callsOnThisThread (&entry);
+        });
+    });
+
+    eraseRemoved();
+}
+
+void AUPropertyListeners::Tell (AudioComponentInstance inInstance, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                AudioUnitElement inElement)
+{
+    std::unique_lock<std::mutex> guard (lock);
+
+    // The entry being called stays in the list, so the walk goes on from it
+    // whatever was added or removed meanwhile.
+    for (auto it = entries.begin(); it != entries.end();)
+    {
+        auto& entry = *it;
+
+        if (! entry.removed && entry.listener.propertyID == inID && entry.listener.listenerProc != nullptr)
+        {
+            const auto listener = entry.listener;
+            const ScopedCall call (*this, guard, entry);
+            listener.listenerProc (listener.listenerRefCon, inInstance, inID, inScope, inElement);
+        }
+
+        const auto next = std::next (it);
+
+        if (entry.removed && entry.calls == 0)
+            entries.erase (it);
+
+        it = next;
+    }
+}
+
+void AUPropertyListeners::eraseRemoved()
+{
+    entries.remove_if ([] (const Entry& entry) { return entry.removed && entry.calls == 0; });
+}
