@@ -873,15 +873,19 @@ TEST_F (Vst2PluginEditor, AGestureReachesItsOwnEditorWithAnotherEditorOpen)
                     break;
             }
 
-            idleFor (200, both);
-            const auto valueAfter = plugin->getParameter (parameter);
+            const auto reached = [&]
+            {
+                const auto now = plugin->getParameter (parameter);
+                return gesture == Gesture::flickAndDrag ? now > valueBefore : now != valueBefore;
+            };
 
-            if (gesture == Gesture::flickAndDrag ? ! (valueAfter > valueBefore) : valueAfter == valueBefore)
+            if (stepsUntil (reached, plugin.get()) < 0)
             {
                 ++lost;
-                ADD_FAILURE() << "lost: the parameter stayed at " << valueAfter;
+                ADD_FAILURE() << "lost: the parameter stayed at " << plugin->getParameter (parameter);
             }
 
+            idleFor (100, both);
             EXPECT_EQ (gestureParameters (*other), otherBefore) << "the other editor's control took it";
             EXPECT_EQ (other->countCalls (audioMasterAutomate), 0) << "the other instance told its host of a change";
 
