@@ -1,5 +1,6 @@
 #include "EditorWindowEmbedding.h"
 
+#include "EditorStacking.h"
 #include "PluginMessageThread.h"
 #include "X11ServerConnection.h"
 
@@ -76,6 +77,7 @@ bool EditorWindowEmbedding::embed (juce::Component& newEditor, unsigned long new
     editorWindow = static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()));
     editorColormap = server->getColormap (editorWindow);
     errorFilter = std::make_unique<ScopedX11ErrorFilter> (editorWindow, server->getResourceIdMask());
+    EditorStacking::add (newEditor, editorWindow);
     return true;
 }
 
@@ -85,6 +87,7 @@ void EditorWindowEmbedding::remove()
         return;
 
     const PluginMessageThread::ScopedRole role;
+    EditorStacking::remove (editorWindow);
 
     // Destroys the window and waits for the server. When the host destroyed
     // its window, and ours with it, first, the error filter keeps the

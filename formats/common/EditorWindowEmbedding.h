@@ -16,6 +16,10 @@
 // host's calls a PluginMessageThread, held by the caller while an editor
 // exists, keeps the editor running.
 //
+// Editors of several instances in one process share the framework: while
+// embedded, an editor is in EditorStacking, which keeps the framework's idea
+// of which editor lies above the others following the pointer.
+//
 // X errors: the host's window is checked before anything is made in it, so
 // a wrong id changes nothing and raises no error; the editor's window is
 // destroyed, and the server done with it, before `remove` returns. While an

@@ -85,6 +85,16 @@ juce::Image captureDrawable (Display* display, Drawable drawable, int width, int
     return result;
 }
 
+// A pointer move to a point of the window, queued on the connection.
+void fakeMotion (Display* display, Window window, int x, int y)
+{
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    const int screen = DefaultScreen (display);
+    XTranslateCoordinates (display, window, RootWindow (display, screen), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent (display, screen, rootX, rootY, CurrentTime);
+}
+
 int recordError (Display* display, XErrorEvent* event)
 {
     char text[128] = {};
@@ -223,11 +233,18 @@ bool HostWindow::hasSyntheticInput()
 
 void HostWindow::movePointer (int x, int y)
 {
-    Window child = 0;
-    int rootX = 0, rootY = 0;
-    const int screen = DefaultScreen (display);
-    XTranslateCoordinates (display, window, RootWindow (display, screen), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent (display, screen, rootX, rootY, CurrentTime);
+    fakeMotion (display, window, x, y);
+    XSync (display, False);
+}
+
+void HostWindow::moveAndPress (int x, int y, int button)
+{
+    // With the server held, other clients' questions are answered only once
+    // both have happened, as when they come faster than a client's answers.
+    XGrabServer (display);
+    fakeMotion (display, window, x, y);
+    XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+    XUngrabServer (display);
     XSync (display, False);
 }
 

@@ -58,6 +58,10 @@ public:
     void movePointer (int x, int y);
     void pressButton (bool down, int button = 1);   // 1 left, 2 middle, 3 right
 
+    // Moves the pointer and presses a button there in one burst, so that the
+    // server has both before anyone reads the move: a quick flick and click.
+    void moveAndPress (int x, int y, int button = 1);
+
     // Holds a key down or lets it go ("Control_L"); false for an unknown key.
     bool holdKey (const std::string& keySymbol, bool down);
 

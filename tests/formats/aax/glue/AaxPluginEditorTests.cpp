@@ -521,3 +521,83 @@ TEST_F (AaxPluginEditor, BadContainersAndCallsAreAnsweredAndHarmless)
         EXPECT_EQ (orphan->Release(), 0u);
     }
 }
+
+// Two instances' editors in one host share the framework's window system,
+// which in its view laid the editor opened last over the other: a drag that
+// began with the move into the other editor, or a wheel notch there, went to
+// the knob at the same spot of the last one. Each must turn its own knob.
+TEST_F (AaxPluginEditor, AKnobTurnsInItsOwnEditorWithAnotherEditorOpen)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    // The other editor's host window lies below this one's.
+    std::string error;
+    auto otherHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
+    ASSERT_NE (otherHost, nullptr) << error;
+
+    const auto knob = feedbackKnob.getCentre();
+    const juce::Point<int> awayFromControls { 350, 330 };
+    int lost = 0, cases = 0;
+
+    for (const bool openedAgain : { false, true })
+    {
+        for (const bool wheel : { false, true })
+        {
+            SCOPED_TRACE (std::string (wheel ? "a wheel notch" : "a flick and drag") + ", the other editor opened "
+                          + (openedAgain ? "again" : "after this one"));
+            ++cases;
+
+            // The pointer rests in the other editor's window and does not
+            // move until the gesture.
+            otherHost->movePointer (awayFromControls.x, awayFromControls.y);
+
+            auto instance = makeInstance(), other = makeInstance();
+            open (*instance);
+            ASSERT_TRUE (other->openEditor (otherHost->getId(), error)) << error;
+            waitFor (100);
+
+            if (openedAgain)
+            {
+                other->closeEditor();
+                waitFor (50);
+                ASSERT_TRUE (other->openEditor (otherHost->getId(), error)) << error;
+                waitFor (100);
+            }
+
+            const auto before = instance->getParameter (feedbackParameter);
+            const auto otherBefore = other->getParameter (feedbackParameter);
+            other->getHost().log.clear();
+
+            if (wheel)
+            {
+                host->movePointer (knob.x, knob.y);
+                waitFor (150);
+                host->turnWheel (true);
+            }
+            else
+            {
+                host->moveAndPress (knob.x, knob.y);
+
+                for (int step = 1; step <= 10; ++step)
+                {
+                    host->movePointer (knob.x, knob.y - 6 * step);
+                    waitFor (20);
+                }
+
+                host->pressButton (false);
+            }
+
+            if (stepsUntil ([&] { return instance->getParameter (feedbackParameter) > before; }) < 0)
+            {
+                ++lost;
+                ADD_FAILURE() << "lost: the knob stayed at " << instance->getParameter (feedbackParameter);
+            }
+
+            waitFor (100);
+            EXPECT_EQ (other->getParameter (feedbackParameter), otherBefore) << "the other editor's knob took it";
+            EXPECT_TRUE (other->getHost().log.callsTo ("automation").empty()) << "the other instance told its host of a change";
+        }
+    }
+
+    EXPECT_EQ (lost, 0) << "of " << cases << " gestures";
+}

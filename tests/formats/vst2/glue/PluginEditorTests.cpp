@@ -723,3 +723,176 @@ TEST_F (Vst2PluginEditor, EveryTypedValueReachesTheHostAndStaysWithKeyBurstsAndA
     EXPECT_EQ (lostValues, 0) << "of " << values << " typed values";
     plugin->closeEditor();
 }
+
+namespace
+{
+constexpr int bypassParameter = 18;
+const juce::Point<int> powerButton { 672, 24 };
+
+// How the other editor came to lie above the one the gesture goes into, in
+// the framework's stacking; or, the last case, did not.
+enum class Before
+{
+    otherOpenedAfter,
+    otherOpenedAgain,   // closed and opened again while this one stayed open
+    otherClickedLast,   // on its power button, where the pointer then rests
+    thisOpenedAfter
+};
+
+// What the user does in the editor the pointer comes into.
+enum class Gesture
+{
+    flickAndClick,   // the move and the press reach the server together, a
+                     // person's short hold, the release
+    flickAndDrag,    // the same, then a drag upwards
+    restAndWheel     // a move, a rest, and a wheel notch
+};
+
+struct TwoEditorCase
+{
+    const char* name;
+    Before before;
+    Gesture gesture;
+};
+
+// The parameters of an instance that the gestures move.
+std::vector<float> gestureParameters (Vst2Instance& plugin)
+{
+    return { plugin.getParameter (bypassParameter), plugin.getParameter (feedbackParameter) };
+}
+} // namespace
+
+// Two instances in one host share the framework's window system, which keeps
+// one screen position for the host windows of all embedded editors, so that
+// in its view the editors lie at one place and the one higher in its
+// stacking covers the other. A pointer coming into the lower editor went to
+// the higher one's control at that spot: a wheel notch went there, and so
+// did a press that reached the framework with the move (after it had asked
+// the server for the buttons, as opening an editor and clicking a button
+// do), so the first click or drag in that editor was lost. Each gesture must
+// reach its own editor's control and leave the other instance alone.
+TEST_F (Vst2PluginEditor, AGestureReachesItsOwnEditorWithAnotherEditorOpen)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    writeDefaultPreset ("<Quorlin2_SETTINGS/>");
+
+    // The other editor's host window lies below this one's.
+    std::string error;
+    auto otherHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
+    ASSERT_NE (otherHost, nullptr) << error;
+
+    const std::pair<Before, const char*> befores[] {
+        { Before::otherOpenedAfter, "the other editor opened after this one" },
+        { Before::otherOpenedAgain, "the other editor opened again" },
+        { Before::otherClickedLast, "the other editor clicked last" },
+        { Before::thisOpenedAfter, "this editor opened after the other" },
+    };
+    const std::pair<Gesture, const char*> gestures[] {
+        { Gesture::flickAndClick, "a flick and click on the power button" },
+        { Gesture::flickAndDrag, "a flick and drag on the Feedback knob" },
+        { Gesture::restAndWheel, "a wheel notch on the Feedback knob" },
+    };
+
+    const auto knob = feedbackKnob.getCentre();
+    int lost = 0, cases = 0;
+
+    for (const auto& [before, beforeName] : befores)
+    {
+        for (const auto& [gesture, gestureName] : gestures)
+        {
+            SCOPED_TRACE (std::string (gestureName) + ", " + beforeName);
+            ++cases;
+
+            // The pointer rests in the other editor's window and does not
+            // move until the gesture.
+            otherHost->movePointer (awayFromControls.x, awayFromControls.y);
+
+            auto plugin = createPluginInstance(), other = createPluginInstance();
+            const std::initializer_list<Vst2Instance*> both { plugin.get(), other.get() };
+            const auto open = [&] (Vst2Instance& instance, HostWindow& window)
+            {
+                ASSERT_TRUE (instance.openEditor (window.getIdAsPointer()));
+                idleFor (100, both);
+            };
+
+            if (before == Before::otherOpenedAfter || before == Before::otherOpenedAgain)
+            {
+                open (*plugin, *host);
+                open (*other, *otherHost);
+            }
+            else
+            {
+                open (*other, *otherHost);
+                open (*plugin, *host);
+            }
+
+            if (before == Before::otherOpenedAgain)
+            {
+                other->closeEditor();
+                idleFor (50, both);
+                open (*other, *otherHost);
+            }
+
+            if (before == Before::otherClickedLast)
+            {
+                otherHost->moveAndPress (powerButton.x, powerButton.y);
+                idleFor (30, both);
+                otherHost->pressButton (false);
+                idleFor (100, both);
+            }
+
+            const auto parameter = gesture == Gesture::flickAndClick ? bypassParameter : feedbackParameter;
+            const auto valueBefore = plugin->getParameter (parameter);
+            const auto otherBefore = gestureParameters (*other);
+            other->clearCalls();
+
+            switch (gesture)
+            {
+                case Gesture::flickAndClick:
+                    host->moveAndPress (powerButton.x, powerButton.y);
+                    idleFor (30, both);
+                    host->pressButton (false);
+                    break;
+
+                case Gesture::flickAndDrag:
+                    host->moveAndPress (knob.x, knob.y);
+
+                    for (int step = 1; step <= 10; ++step)
+                    {
+                        host->movePointer (knob.x, knob.y - 6 * step);
+                        idleFor (20, both);
+                    }
+
+                    host->pressButton (false);
+                    break;
+
+                case Gesture::restAndWheel:
+                    host->movePointer (knob.x, knob.y);
+                    idleFor (150, both);
+                    host->turnWheel (plugin->getParameter (parameter) < 0.5f);
+                    break;
+            }
+
+            const auto reached = [&]
+            {
+                const auto now = plugin->getParameter (parameter);
+                return gesture == Gesture::flickAndDrag ? now > valueBefore : now != valueBefore;
+            };
+
+            if (stepsUntil (reached, plugin.get()) < 0)
+            {
+                ++lost;
+                ADD_FAILURE() << "lost: the parameter stayed at " << plugin->getParameter (parameter);
+            }
+
+            idleFor (100, both);
+            EXPECT_EQ (gestureParameters (*other), otherBefore) << "the other editor's control took it";
+            EXPECT_EQ (other->countCalls (audioMasterAutomate), 0) << "the other instance told its host of a change";
+
+            plugin->closeEditor();
+            other->closeEditor();
+        }
+    }
+
+    EXPECT_EQ (lost, 0) << "of " << cases << " gestures";
+}
