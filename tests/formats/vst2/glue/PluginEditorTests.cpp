@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <functional>
@@ -907,4 +909,154 @@ TEST_F (Vst2PluginEditor, ValidTextsTypedIntoEachKindOfKnobStillSetTheirValue)
     }
 
     plugin->closeEditor();
+}
+
+namespace
+{
+const juce::Rectangle<int> presetBoxArea { 263, 13, 174, 25 };
+const juce::Point<int> previousButton { 248, 25 }, nextButton { 450, 25 };
+
+// The host state as the plug-in gives it: the framework's binary XML.
+std::unique_ptr<juce::XmlElement> stateOf (Vst2Instance& plugin)
+{
+    const auto chunk = plugin.getChunk();
+
+    if (chunk.size() <= 9)
+        return nullptr;
+
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (chunk.data() + 8, (int) chunk.size() - 9));
+}
+
+juce::String presetNameOf (Vst2Instance& plugin)
+{
+    const auto state = stateOf (plugin);
+    return state != nullptr ? state->getStringAttribute ("Preset", "<none>") : "<no state>";
+}
+
+// A host restoring its project: the plug-in's own state with another preset
+// name, which may have no file.
+void restorePresetName (Vst2Instance& plugin, const juce::String& name)
+{
+    auto state = stateOf (plugin);
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("Preset", name);
+
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (0);
+    state->writeTo (out, juce::XmlElement::TextFormat().singleLine());
+    out.writeByte (0);
+
+    std::vector<char> chunk ((const char*) out.getData(), (const char*) out.getData() + out.getDataSize());
+    const auto length = (uint32_t) chunk.size() - 9;
+    std::memcpy (chunk.data() + 4, &length, sizeof (length));
+    plugin.setChunk (chunk);
+}
+
+// Saves under a name typed into the preset name window, as a person does.
+void saveAsTyped (HostWindow& host, Vst2Instance& plugin, const std::string& name)
+{
+    click (host, plugin, saveButton);
+    idleFor (150, { &plugin });
+    host.holdKey ("Control_L", true);
+    host.typeBurst ("a");
+    host.holdKey ("Control_L", false);
+    ASSERT_TRUE (host.typeBurst (name + "\n"));
+    idleFor (200, { &plugin });
+}
+} // namespace
+
+// Previous from a name the list does not hold (a preset saved into a
+// sub-folder, a name a host restored without its file) emptied the box,
+// set the host state's Preset to "" and loaded nothing; Next went to the
+// first preset wherever the name stood. Both now go to the neighbour in the
+// list's name order and load it: the box, the state's Preset and the sound
+// agree.
+TEST_F (Vst2PluginEditor, PreviousAndNextFromANameNotInTheListLoadItsNeighbourInNameOrder)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    presetFolder().deleteRecursively();
+    ASSERT_TRUE (presetFolder().createDirectory().wasOk());
+
+    const std::map<juce::String, float> depths { { "01", 0.125f }, { "02", 0.25f }, { "04", 0.375f }, { "Pad", 0.625f } };
+
+    for (const auto& [name, depth] : depths)
+        ASSERT_TRUE (presetFolder().getChildFile (name + ".atp")
+                         .replaceWithText ("<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"" + juce::String (depth) + "\"/>"));
+
+    // The box as it shows each preset's name, named by a host's state.
+    std::map<juce::String, juce::Image> boxShowing;
+    {
+        auto plugin = createPluginInstance();
+        open (*plugin);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+
+        for (const auto& entry : depths)
+        {
+            restorePresetName (*plugin, entry.first);
+            idleFor (150, { plugin.get() });
+            boxShowing[entry.first] = host->capture().getClippedImage (presetBoxArea).createCopy();
+        }
+
+        plugin->closeEditor();
+    }
+
+    struct Case
+    {
+        const char* name;
+        bool saved;   // saved into a sub-folder from the editor, else restored by the host
+        const char* previous;
+        const char* next;
+    };
+
+    const Case cases[] {
+        { "old/pad", true, "04", "Pad" },
+        { "03", false, "02", "04" },
+        { "zz", false, "Pad", "01" },             // past the end: round to the start
+        { "01 - Default", false, "01", "02" },    // a new instance's, without its file
+        { "", false, "Pad", "01" },               // a state naming none
+    };
+
+    int wrong = 0, tried = 0;
+
+    for (const auto& c : cases)
+    {
+        for (const bool forward : { false, true })
+        {
+            SCOPED_TRACE (std::string (forward ? "Next" : "Previous") + " from \"" + c.name + "\"");
+            presetFolder().getChildFile ("old").deleteRecursively();
+            auto plugin = createPluginInstance();
+            open (*plugin);
+
+            if (c.saved)
+                saveAsTyped (*host, *plugin, c.name);
+            else
+                restorePresetName (*plugin, c.name);
+
+            idleFor (100, { plugin.get() });
+            ASSERT_EQ (presetNameOf (*plugin), juce::String (c.name));
+
+            click (*host, *plugin, forward ? nextButton : previousButton);
+            stepsUntil ([&] { return presetNameOf (*plugin) != c.name; }, plugin.get());
+            idleFor (200, { plugin.get() });
+
+            const juce::String expected (forward ? c.next : c.previous);
+            const auto now = presetNameOf (*plugin);
+            const float depth = plugin->getParameter (depthParameter);
+            const bool boxAgrees = differenceBetween (boxShowing[expected], host->capture().getClippedImage (presetBoxArea)) == 0.0;
+            ++tried;
+
+            if (now != expected || depth != depths.at (expected) || ! boxAgrees)
+            {
+                ++wrong;
+                ADD_FAILURE() << "the state's Preset is \"" << now << "\" (expected \"" << expected << "\"), Depth L "
+                              << depth << " (the preset's " << depths.at (expected) << "), the box "
+                              << (boxAgrees ? "agrees" : "shows something else");
+            }
+
+            plugin->closeEditor();
+        }
+    }
+
+    EXPECT_EQ (wrong, 0) << "of " << tried << " steps";
 }
