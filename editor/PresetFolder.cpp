@@ -2,10 +2,21 @@
 
 #include "processor/ProductInfo.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace PresetFolder
 {
+namespace
+{
+// Name order as a file browser shows it: numbers by value, letters
+// regardless of case.
+bool sortsBefore (const juce::String& a, const juce::String& b)
+{
+    return a.compareNatural (b) < 0;
+}
+} // namespace
+
 juce::Result fileFor (const juce::String& folder, const juce::String& name, juce::File& file)
 {
     if (folder.isEmpty())
@@ -65,7 +76,36 @@ juce::StringArray listNames (const juce::String& folder)
         names.add (entry.getFile().getFileNameWithoutExtension());
 
     // The folder's own order is whatever the file system keeps.
-    names.sortNatural();
+    std::sort (names.begin(), names.end(), sortsBefore);
     return names;
+}
+
+int stepFrom (const juce::StringArray& names, const juce::String& shown, int direction)
+{
+    const int count = names.size();
+
+    if (count == 0)
+        return -1;
+
+    const bool forward = direction > 0;
+    const int listed = names.indexOf (shown);
+
+    if (listed >= 0)
+        return (listed + (forward ? 1 : count - 1)) % count;
+
+    if (forward)
+    {
+        for (int i = 0; i < count; ++i)
+            if (sortsBefore (shown, names[i]))
+                return i;
+
+        return 0;
+    }
+
+    for (int i = count; --i >= 0;)
+        if (sortsBefore (names[i], shown))
+            return i;
+
+    return count - 1;
 }
 } // namespace PresetFolder

@@ -19,4 +19,11 @@ juce::Result fileFor (const juce::String& folder, const juce::String& name, juce
 // regardless of case), so that stepping through them is predictable; none
 // without a folder.
 juce::StringArray listNames (const juce::String& folder);
+
+// Where previous (-1) or next (+1) goes from the name shown, as an index into
+// names in the order listNames gives: the neighbour of a name of the list;
+// for any other name (a preset in a sub-folder, a name without a file, none)
+// the first name that sorts after it, or the last that sorts before it. Both
+// go round at the ends. -1 for an empty list.
+int stepFrom (const juce::StringArray& names, const juce::String& shown, int direction);
 } // namespace PresetFolder

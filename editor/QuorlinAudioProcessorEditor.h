@@ -162,6 +162,7 @@ private:
     static float shownValue (float parameterValue) noexcept;
     juce::String presetFolder() const;
     void addPresetItems();
+    void stepPreset (int direction);
     void reportProblem (const juce::String& title, const juce::String& message);
     void askUser (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                   std::function<void()> onYes);

@@ -147,13 +147,11 @@ void QuorlinAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &previousPresetButton)
     {
-        const int index = presetBox.getSelectedItemIndex();
-        presetBox.setSelectedItemIndex (index == 0 ? presetBox.getNumItems() - 1 : index - 1, juce::sendNotificationAsync);
+        stepPreset (-1);
     }
     else if (button == &nextPresetButton)
     {
-        const int index = presetBox.getSelectedItemIndex();
-        presetBox.setSelectedItemIndex (index == presetBox.getNumItems() - 1 ? 0 : index + 1, juce::sendNotificationAsync);
+        stepPreset (1);
     }
     else if (button == &randomizeButton)
     {

@@ -91,6 +91,23 @@ void QuorlinAudioProcessorEditor::loadChosenPreset()
     rebuildSettingsMenu();
 }
 
+// Previous and next go by name order from whatever the box shows, a name
+// the list does not hold included, and load what they land on (the box
+// tells its listener later). With no preset listed there is nowhere to go,
+// and the name shown stays.
+void QuorlinAudioProcessorEditor::stepPreset (int direction)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < presetBox.getNumItems(); ++i)
+        names.add (presetBox.getItemText (i));
+
+    const int index = PresetFolder::stepFrom (names, presetBox.getText(), direction);
+
+    if (index >= 0)
+        presetBox.setSelectedItemIndex (index, juce::sendNotificationAsync);
+}
+
 void QuorlinAudioProcessorEditor::openPresetNameWindow()
 {
     presetNameWindow.setPresetName (presetBox.getText());

@@ -336,9 +336,6 @@ float FloatParameter::syncNoteValue (int note) noexcept
 
 float FloatParameter::getValueForText (const juce::String& text) const
 {
-    const float number = readLeadingFloat (text);
-    float v = 0.0f;
-
     // A synced Rate reads the note texts it shows; a text that names no note
     // changes nothing.
     if (index < ParameterTable::dry && ParameterTable::sideParameterOf (index) == SideParameter::rate
@@ -347,6 +344,14 @@ float FloatParameter::getValueForText (const juce::String& text) const
         const int note = syncNoteNamedBy (text);
         return note >= 0 ? syncNoteValue (note) : getValue();
     }
+
+    // Nor does a text without a number (an emptied field, a stray word):
+    // read as 0 it would set Depth to 0 % and Dry to 0 dB.
+    if (! holdsLeadingNumber (text))
+        return getValue();
+
+    const float number = readLeadingFloat (text);
+    float v = 0.0f;
 
     if (index < ParameterTable::dry)
     {

@@ -39,7 +39,8 @@ public:
     // fields without a lock. The limit is ignored.
     juce::String getText (float value, int maximumStringLength) const override;
 
-    // Any thread; returns a value within 0..1.
+    // Any thread; returns a value within 0..1, or the value held for a text
+    // that holds no number (or, on a synced Rate, names no note).
     float getValueForText (const juce::String& text) const override;
 
     int getIndex() const noexcept { return index; }

@@ -52,6 +52,26 @@ inline double readLeadingNumber (const juce::String& text)
     return (juce::String (start, digitsStart) + "99999").getDoubleValue();
 }
 
+// True when the text starts, after blanks and a sign, with a number that
+// readLeadingNumber reads: digits with or without a point ("60", ".5", "5."),
+// or an infinity ("-inf dB", as silence shows). An empty text, a unit or a
+// word alone ("%", "abc"), a sign or point alone, and "nan" hold none.
+inline bool holdsLeadingNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (p.isDigit())
+        return true;
+
+    if (*p == '.')
+        return (++p).isDigit();
+
+    return juce::String (p).startsWithIgnoreCase ("inf");
+}
+
 // The same, narrowed to float as IEEE rounding to nearest does: a number
 // rounds to the largest float until it reaches half a unit in the last place
 // beyond it (2^128 - 2^103), and only from there on becomes infinite, which a

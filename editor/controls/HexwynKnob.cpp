@@ -265,11 +265,15 @@ juce::String HexwynKnob::getTextFromValue (double value)
 
 void HexwynKnob::labelTextChanged (juce::Label*)
 {
-    const double value = parameter != nullptr ? (double) parameter->getValueForText (valueLabel.getText()) : 0.0;
+    const float typed = parameter != nullptr ? parameter->getValueForText (valueLabel.getText()) : 0.0f;
 
-    // Told at once: a notice left for later would let the owner's refresh
-    // put the old value back first, and then send the old value.
-    setValue (snapValue (value, notDragging), juce::sendNotificationSync);
+    // A text the parameter reads as the value it holds (one without a
+    // number) changes nothing: snapped to a step, a value the host left
+    // between steps would still move. Anything else is told at once: a
+    // notice left for later would let the owner's refresh put the old value
+    // back first, and then send the old value.
+    if (parameter == nullptr || typed != parameter->getValue())
+        setValue (snapValue ((double) typed, notDragging), juce::sendNotificationSync);
 
     if (! showNameWhenIdle)
         valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);

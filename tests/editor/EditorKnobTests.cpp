@@ -266,3 +266,55 @@ TEST_F (EditorKnobs, TheDryAndWetFieldsShowTheWholeTextWhileTyping)
         EXPECT_EQ (snapshotOf (*knob).getPixelAt (0, 0), faceBefore.getPixelAt (0, 0));
     }
 }
+
+// An emptied field, or a text without a number, set the knob as the number
+// 0 would: Depth at 60 % went to 0 %, "abc" on Dry to 0 dB. It now leaves the
+// value exactly as the host's automation left it, between the knob's steps
+// or inside a note's range, and tells the host nothing.
+TEST_F (EditorKnobs, ATextWithoutANumberTypedIntoAFieldLeavesTheValue)
+{
+    auto& e = openEditor();
+
+    struct Row
+    {
+        HexwynKnob* knob;
+        int index;
+        bool synced;
+        float start;
+    };
+
+    const Row rows[] = {
+        { &e.rateKnobs[0], rateL, false, 0.4321f },  { &e.rateKnobs[0], rateL, true, 0.5f },
+        { &e.depthKnobs[0], depthL, false, 0.6037f }, { &e.phaseKnobs[0], phaseL, false, 0.3337f },
+        { &e.stagesKnobs[0], stagesL, false, 0.4123f }, { &e.feedbackKnobs[0], feedbackL, false, 0.7071f },
+        { &e.dryKnob, dry, false, 0.5003f },           { &e.wetKnob, wet, false, 0.8889f },
+    };
+
+    int changed = 0, tried = 0;
+
+    for (const auto& row : rows)
+    {
+        automate (syncL, row.synced ? 1.0f : 0.0f);
+        automate (row.index, row.start);
+        tick();
+
+        for (const char* text : { "", " ", "abc", "%", "dB", "-", "nan" })
+        {
+            SCOPED_TRACE (row.knob->idleText + (row.synced ? " synced" : "") + ", typed \"" + text + "\"");
+            host.events.clear();
+            typeInto (*row.knob, text);
+            pump (5);
+            tick();
+            ++tried;
+
+            if (value (row.index) != row.start)
+                ++changed;
+
+            EXPECT_EQ (value (row.index), row.start);
+            EXPECT_EQ (host.countOf ("value"), 0) << host.events.joinIntoString (", ");
+            EXPECT_EQ (row.knob->getValue(), (double) row.start) << "the knob shows the value kept";
+        }
+    }
+
+    EXPECT_EQ (changed, 0) << "of " << tried;
+}

@@ -8,6 +8,8 @@
 #include "tests/support/PresetNameInState.h"
 #include "tests/support/ScopedHome.h"
 
+#include <map>
+
 namespace
 {
 using namespace EditorTests;
@@ -488,4 +490,114 @@ TEST_F (EditorPresets, APresetWhoseFileNameIsNotValidUtf8LoadsAndTheStateCarries
     ASSERT_EQ (1, platform.trashedFiles.size());
     EXPECT_EQ (file, platform.trashedFiles[0]);
     EXPECT_FALSE (file.existsAsFile());
+}
+
+// Previous from a name the list does not hold emptied the box and the
+// processor's preset name and loaded nothing; Next took the first preset
+// wherever the name stood. From such a name (one a host restored, one saved
+// into a sub-folder, none at all) they go to its neighbours in the list's
+// name order, round the ends, and load them; the box, the preset name and the
+// sound then agree. From a name of the list they step as before.
+TEST_F (EditorPresets, PreviousAndNextFromANameNotInTheListGoToItsNeighboursInNameOrder)
+{
+    const std::map<juce::String, float> depths { { "01", 0.125f }, { "02", 0.25f }, { "04", 0.375f }, { "Pad", 0.625f } };
+
+    for (const auto& [name, depth] : depths)
+        writePreset (name, [depth = depth] (QuorlinAudioProcessor& p) { p.getFloatParameter (depthL).setValue (depth); });
+
+    auto& e = openEditor();
+
+    struct Case
+    {
+        const char* shown;
+        bool saved;   // saved from the editor, else restored by the host
+        const char* previous;
+        const char* next;
+    };
+
+    const Case cases[] {
+        { "03", false, "02", "04" },
+        { "Old/Pad", true, "04", "Pad" },
+        { "01 - Default", false, "01", "02" },
+        { "00", false, "Pad", "01" },   // before the first
+        { "zz", false, "Pad", "01" },   // after the last
+        { "", false, "Pad", "01" },
+        { "01", false, "Pad", "02" },   // names of the list, the ends included
+        { "02", false, "01", "04" },
+        { "Pad", false, "04", "01" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool forward : { false, true })
+        {
+            SCOPED_TRACE (juce::String (forward ? "Next" : "Previous") + " from \"" + c.shown + "\"");
+
+            if (c.saved)
+            {
+                presetFolder().getChildFile ("Old").deleteRecursively();
+                saveAs (e, c.shown);
+            }
+            else
+            {
+                processor->editorState.presetName.set (c.shown);
+                tick();
+            }
+
+            ASSERT_EQ (juce::String (c.shown), e.presetBox.getText());
+            setValue (depthL, 0.9f);
+
+            (forward ? e.nextPresetButton : e.previousPresetButton).triggerClick();
+            pump (30);
+
+            const juce::String expected (forward ? c.next : c.previous);
+            EXPECT_EQ (expected, e.presetBox.getText());
+            EXPECT_EQ (expected, processor->editorState.presetName.get());
+            EXPECT_EQ (depths.at (expected), value (depthL));
+        }
+    }
+
+    // After a delete the first preset is loaded, and Next goes on from it.
+    processor->editorState.presetName.set ("02");
+    tick();
+    platform.answers = { true };
+    e.deletePresetButton.triggerClick();
+    pump (50);
+    EXPECT_EQ (juce::String ("01"), processor->editorState.presetName.get());
+    e.nextPresetButton.triggerClick();
+    pump (30);
+    EXPECT_EQ (juce::String ("04"), e.presetBox.getText());
+    EXPECT_EQ (0.375f, value (depthL));
+}
+
+// With no preset in the folder there is nowhere to go: the name shown, the
+// processor's and the sound stay as they are.
+TEST_F (EditorPresets, PreviousAndNextWithAnEmptyListKeepTheNameShown)
+{
+    auto& e = openEditor();
+    ASSERT_EQ (0, e.presetBox.getNumItems());
+
+    for (const auto* shown : { "Old/Pad", "Lead", "" })
+    {
+        if (juce::String (shown) == "Old/Pad")
+            saveAs (e, shown);
+        else
+            processor->editorState.presetName.set (shown);
+
+        tick();
+        setValue (depthL, 0.3f);
+        host.events.clear();
+
+        for (auto* button : { &e.previousPresetButton, &e.nextPresetButton })
+        {
+            SCOPED_TRACE (juce::String (button == &e.nextPresetButton ? "Next" : "Previous") + " from \"" + shown + "\"");
+            button->triggerClick();
+            pump (30);
+
+            EXPECT_EQ (juce::String (shown), e.presetBox.getText());
+            EXPECT_EQ (juce::String (shown), processor->editorState.presetName.get());
+            EXPECT_EQ (0.3f, value (depthL));
+            EXPECT_EQ (0, host.countOf ("value")) << "nothing was loaded";
+        }
+    }
 }

@@ -195,7 +195,7 @@ TEST (ProcessorParameters, TextsReadBackAsTheInverseMappings)
         { invertR, "on", 0.0f, 0.0f },
         { syncL, "on", 0.0f, 0.0f },
         { bypass, "off", 0.0f, 0.0f },
-        { depthL, "nan", 0.0f, 0.0f },
+        { depthL, "nan", 0.5f, 0.0f },              // not a number: the value as it is
         { depthL, "5e99999999999%", 1.0f, 0.0f },    // an exponent too long to count
         { depthL, "5e-99999999999%", 0.0f, 0.0f },
     };
@@ -248,6 +248,60 @@ TEST (ProcessorParameters, ANoteTypedIntoASyncedRateIsTheNoteThatPlaysNotFourBar
     // Free-running, the same texts read as rates, as before.
     QuorlinAudioProcessor processor;
     EXPECT_NEAR (processor.getFloatParameter (rateL).getValueForText ("0.71Hz"), 0.5f, 1.0e-3f);
+}
+
+// A text that held no number read as the number 0: "" or "abc" set Depth to
+// 0 % and Dry to 0 dB, through the editor's fields and a host's text entry
+// alike. Such a text leaves every parameter's value as it is; a number, with
+// or without its unit and blanks, reads as before.
+TEST (ProcessorParameters, ATextWithoutANumberLeavesTheValue)
+{
+    QuorlinAudioProcessor processor;
+
+    // Values off every step; a negative Waveform means "unchanged" and is kept too.
+    for (int index = 0; index < ParameterTable::numParameters; ++index)
+        processor.getFloatParameter (index).setValue (index == waveformR ? -0.25f : 0.3127f + 0.01f * (float) index);
+
+    for (const char* text : { "", " ", "abc", "%", "dB", "-", "+", ".", "-.", "e5", "nan", "Hz 5", "Â°" })
+    {
+        for (int index = 0; index < ParameterTable::numParameters; ++index)
+        {
+            auto& parameter = processor.getFloatParameter (index);
+            EXPECT_EQ (parameter.getValueForText (juce::String::fromUTF8 (text)), parameter.getValue())
+                << parameter.getName (100) << " \"" << text << "\"";
+        }
+    }
+
+    // With Sync on, the Rate still reads note names and keeps its value for
+    // anything else, numbers included.
+    setParameter (processor, syncL, 1.0f);
+    EXPECT_EQ (processor.getFloatParameter (rateL).getValueForText ("abc"), processor.getFloatParameter (rateL).getValue());
+    EXPECT_EQ (processor.getFloatParameter (rateL).getValueForText ("1/4"), FloatParameter::syncNoteValue (6));
+
+    struct Row { int index; const char* text; float expected; float tolerance; };
+
+    const Row numbers[] = {
+        { depthL, "60", 0.6f, 0.0f },
+        { depthL, "60 %", 0.6f, 0.0f },
+        { depthL, " 3 ", 0.03f, 0.0f },
+        { depthL, ".5%", 0.005f, 0.0f },
+        { depthL, "5.", 0.05f, 0.0f },
+        { depthL, "0", 0.0f, 0.0f },
+        { depthL, "-0", 0.0f, 0.0f },
+        { depthL, "inf", 1.0f, 0.0f },
+        { feedbackL, "+25", 0.625f, 0.0f },
+        { feedbackL, "  -50%", 0.25f, 0.0f },
+        { dry, "-12.5dB", 0.35062f, 1.0e-4f },
+        { dry, "-inf dB", 0.0f, 0.0f },
+        { rateR, "0.71 Hz", 0.5f, 1.0e-3f },
+        { stagesR, "1e1", 0.3125f, 0.0f },
+        { waveformL, "3", 0.0f, 0.0f },   // a number sets no waveform, as before
+    };
+
+    for (const auto& row : numbers)
+        EXPECT_NEAR (processor.getFloatParameter (row.index).getValueForText (juce::String::fromUTF8 (row.text)),
+                     row.expected, row.tolerance)
+            << processor.getFloatParameter (row.index).getName (100) << " \"" << row.text << "\"";
 }
 
 TEST (ProcessorParameters, ValuesMapToTheEnginesOfTheirSide)

@@ -223,6 +223,31 @@ TEST (AaxPlugin, TwentyParametersWithTheMasterBypassFirst)
     EXPECT_EQ (text.str(), "8");
 }
 
+// A host's text without a number converted to the value the number 0 gives
+// (Depth 0 %, Dry 0 dB): it now converts to the value the parameter holds.
+TEST (AaxPlugin, ATextWithoutANumberConvertsToTheValueHeld)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    for (const auto& [id, start] : { std::pair<const char*, double> { "1", 0.6037 }, { "16", 0.5003 }, { "17", 0.8889 } })
+    {
+        instance->setParameter (id, start);
+        const double held = instance->getParameter (id);
+
+        for (const char* text : { "", "abc", "%" })
+        {
+            double value = -1.0;
+            EXPECT_EQ (effect.GetParameterValueFromString (id, &value, HostString (text)), AAXResult::success) << id << " \"" << text << "\"";
+            EXPECT_EQ ((float) value, (float) held) << id << " \"" << text << "\"";
+        }
+    }
+
+    double value = -1.0;
+    EXPECT_EQ (effect.GetParameterValueFromString ("1", &value, HostString ("60 %")), AAXResult::success);
+    EXPECT_FLOAT_EQ ((float) value, 0.6f);
+}
+
 TEST (AaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
 {
     auto instance = makeInstance();

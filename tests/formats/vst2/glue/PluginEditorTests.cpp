@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <functional>
@@ -895,4 +897,339 @@ TEST_F (Vst2PluginEditor, AGestureReachesItsOwnEditorWithAnotherEditorOpen)
     }
 
     EXPECT_EQ (lost, 0) << "of " << cases << " gestures";
+}
+
+namespace
+{
+constexpr int syncParameter = 7;
+
+// A knob of the linked page (the left set) or a mix fader, where a double
+// click opens its field, and a value to start from: one of the knob's steps,
+// for a synced Rate the lowest of a note's range (the knob's stop).
+struct TypedKnob
+{
+    const char* name;
+    int parameter;
+    juce::Point<int> label;
+    bool synced;
+    float start;
+};
+
+const TypedKnob typedKnobs[] {
+    { "Rate", 0, { 158, 310 }, false, 0.432f },
+    { "synced Rate", 0, { 158, 310 }, true, (float) (6.0 / 13.0) },
+    { "Depth", 1, { 291, 310 }, false, 0.604f },
+    { "Phase", 2, { 158, 176 }, false, 0.334f },
+    { "Stages", 3, { 438, 176 }, false, 0.412f },
+    { "Feedback", 4, { 438, 310 }, false, 0.707f },
+    { "Dry", 16, { 568, 305 }, false, 0.5f },
+    { "Wet", 17, { 636, 305 }, false, 0.889f },
+};
+
+// Sets the knob's Sync and value as a host's automation does, and lets the
+// editor follow.
+void automateKnob (Vst2Instance& plugin, const TypedKnob& knob)
+{
+    plugin.setParameter (syncParameter, knob.synced ? 1.0f : 0.0f);
+    plugin.setParameter (knob.parameter, knob.start);
+    idleFor (100, { &plugin });
+}
+
+// Opens the knob's field with a double click on its label, which selects the
+// text shown, and types the keys: '%' with shift held, '\b' Backspace, '\n'
+// Return, '\x1b' Escape.
+void typeIntoKnob (HostWindow& host, Vst2Instance& plugin, juce::Point<int> label, const std::string& keys)
+{
+    host.movePointer (label.x, label.y);
+    idleFor (30, { &plugin });
+    host.pressButton (true);
+    host.pressButton (false);
+    host.pressButton (true);
+    host.pressButton (false);
+    idleFor (80, { &plugin });
+
+    for (const char key : keys)
+    {
+        const char* symbol = key == '%' ? "5" : key == '\b' ? "BackSpace" : key == '\x1b' ? "Escape" : nullptr;
+
+        if (symbol == nullptr)
+        {
+            ASSERT_TRUE (host.typeBurst (std::string (1, key))) << key;
+            continue;
+        }
+
+        if (key == '%')
+            host.holdKey ("Shift_L", true);
+
+        ASSERT_TRUE (host.holdKey (symbol, true));
+        ASSERT_TRUE (host.holdKey (symbol, false));
+
+        if (key == '%')
+            host.holdKey ("Shift_L", false);
+    }
+
+    idleFor (150, { &plugin });
+    host.movePointer (awayFromControls.x, awayFromControls.y);
+    idleFor (50, { &plugin });
+}
+
+std::string shown (const std::string& keys)
+{
+    return juce::String (keys).replace ("\b", "<Backspace>").replace ("\n", "<Return>").replace ("\x1b", "<Escape>").toStdString();
+}
+} // namespace
+
+// An emptied field, or a text without a number, read as 0: Depth at 60 %
+// went to 0 %, "abc" set 0 dB on Dry. Such a text now leaves the knob's
+// value as it is, exact to the bit, on every kind of knob, and sends the host
+// no other value.
+TEST_F (Vst2PluginEditor, ATypedTextWithoutANumberLeavesTheKnobsValue)
+{
+    auto plugin = createPluginInstance();
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    open (*plugin);
+
+    int changed = 0, tried = 0;
+
+    for (const auto& knob : typedKnobs)
+    {
+        for (const std::string keys : { "\b\n", "abc\n", "%\n", " \n" })
+        {
+            SCOPED_TRACE (std::string (knob.name) + ", typed " + shown (keys));
+            automateKnob (*plugin, knob);
+            ASSERT_EQ (plugin->getParameter (knob.parameter), knob.start);
+            plugin->clearCalls();
+
+            typeIntoKnob (*host, *plugin, knob.label, keys);
+            ++tried;
+
+            const float now = plugin->getParameter (knob.parameter);
+            const float sent = lastAutomation (plugin->getCalls(), knob.parameter);
+
+            if (now != knob.start)
+            {
+                ++changed;
+                ADD_FAILURE() << "the value went from " << knob.start << " to " << now << " ("
+                              << plugin->getText (effGetParamDisplay, knob.parameter) << ")";
+            }
+
+            EXPECT_TRUE (std::isnan (sent) || sent == knob.start) << "the host was sent " << sent;
+        }
+    }
+
+    EXPECT_EQ (changed, 0) << "of " << tried << " texts without a number";
+    plugin->closeEditor();
+}
+
+// What still reads as before: numbers with or without their unit and blanks,
+// note names on a synced Rate; and Escape closes the field changing nothing.
+TEST_F (Vst2PluginEditor, ValidTextsTypedIntoEachKindOfKnobStillSetTheirValue)
+{
+    auto plugin = createPluginInstance();
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    open (*plugin);
+
+    struct Row
+    {
+        size_t knob;   // into typedKnobs
+        const char* keys;
+        const char* display;   // what the host then shows
+    };
+
+    const Row rows[] {
+        { 0, "0.71\n", "0.71Hz" },
+        { 0, "0.71hz\n", "0.71Hz" },
+        { 1, "1/4\n", "1/4" },
+        { 1, "1 bar\n", "1 BAR" },
+        { 2, "60\n", "60%" },
+        { 2, "60 %\n", "60%" },
+        { 2, " 3 \n", "3%" },
+        { 3, "90\n", "90\xc2\xb0" },
+        { 4, " 8 \n", "8" },
+        { 5, "-50\n", "-50%" },
+        { 5, "+25%\n", "+25%" },
+        { 6, "-12.5db\n", "-12.5dB" },
+        { 7, "+3\n", "+3.0dB" },
+        { 7, "0\n", "0.0dB" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto& knob = typedKnobs[row.knob];
+        SCOPED_TRACE (std::string (knob.name) + ", typed " + shown (row.keys));
+        automateKnob (*plugin, knob);
+        plugin->clearCalls();
+
+        typeIntoKnob (*host, *plugin, knob.label, row.keys);
+
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, knob.parameter), row.display);
+        EXPECT_EQ (lastAutomation (plugin->getCalls(), knob.parameter), plugin->getParameter (knob.parameter))
+            << "the host was not told";
+    }
+
+    // Escape: the typed text goes, and nothing with it.
+    for (const auto& knob : typedKnobs)
+    {
+        SCOPED_TRACE (std::string (knob.name) + ", Escape");
+        automateKnob (*plugin, knob);
+        plugin->clearCalls();
+
+        typeIntoKnob (*host, *plugin, knob.label, "12\x1b");
+
+        EXPECT_EQ (plugin->getParameter (knob.parameter), knob.start);
+        const float sent = lastAutomation (plugin->getCalls(), knob.parameter);
+        EXPECT_TRUE (std::isnan (sent) || sent == knob.start) << "the host was sent " << sent;
+    }
+
+    plugin->closeEditor();
+}
+
+namespace
+{
+const juce::Rectangle<int> presetBoxArea { 263, 13, 174, 25 };
+const juce::Point<int> previousButton { 248, 25 }, nextButton { 450, 25 };
+
+// The host state as the plug-in gives it: the framework's binary XML.
+std::unique_ptr<juce::XmlElement> stateOf (Vst2Instance& plugin)
+{
+    const auto chunk = plugin.getChunk();
+
+    if (chunk.size() <= 9)
+        return nullptr;
+
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (chunk.data() + 8, (int) chunk.size() - 9));
+}
+
+juce::String presetNameOf (Vst2Instance& plugin)
+{
+    const auto state = stateOf (plugin);
+    return state != nullptr ? state->getStringAttribute ("Preset", "<none>") : "<no state>";
+}
+
+// A host restoring its project: the plug-in's own state with another preset
+// name, which may have no file.
+void restorePresetName (Vst2Instance& plugin, const juce::String& name)
+{
+    auto state = stateOf (plugin);
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("Preset", name);
+
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (0);
+    state->writeTo (out, juce::XmlElement::TextFormat().singleLine());
+    out.writeByte (0);
+
+    std::vector<char> chunk ((const char*) out.getData(), (const char*) out.getData() + out.getDataSize());
+    const auto length = (uint32_t) chunk.size() - 9;
+    std::memcpy (chunk.data() + 4, &length, sizeof (length));
+    plugin.setChunk (chunk);
+}
+
+// Saves under a name typed into the preset name window, as a person does.
+void saveAsTyped (HostWindow& host, Vst2Instance& plugin, const std::string& name)
+{
+    click (host, plugin, saveButton);
+    idleFor (150, { &plugin });
+    host.holdKey ("Control_L", true);
+    host.typeBurst ("a");
+    host.holdKey ("Control_L", false);
+    ASSERT_TRUE (host.typeBurst (name + "\n"));
+    idleFor (200, { &plugin });
+}
+} // namespace
+
+// Previous from a name the list does not hold (a preset saved into a
+// sub-folder, a name a host restored without its file) emptied the box,
+// set the host state's Preset to "" and loaded nothing; Next went to the
+// first preset wherever the name stood. Both now go to the neighbour in the
+// list's name order and load it: the box, the state's Preset and the sound
+// agree.
+TEST_F (Vst2PluginEditor, PreviousAndNextFromANameNotInTheListLoadItsNeighbourInNameOrder)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    presetFolder().deleteRecursively();
+    ASSERT_TRUE (presetFolder().createDirectory().wasOk());
+
+    const std::map<juce::String, float> depths { { "01", 0.125f }, { "02", 0.25f }, { "04", 0.375f }, { "Pad", 0.625f } };
+
+    for (const auto& [name, depth] : depths)
+        ASSERT_TRUE (presetFolder().getChildFile (name + ".atp")
+                         .replaceWithText ("<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"" + juce::String (depth) + "\"/>"));
+
+    // The box as it shows each preset's name, named by a host's state.
+    std::map<juce::String, juce::Image> boxShowing;
+    {
+        auto plugin = createPluginInstance();
+        open (*plugin);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+
+        for (const auto& entry : depths)
+        {
+            restorePresetName (*plugin, entry.first);
+            idleFor (150, { plugin.get() });
+            boxShowing[entry.first] = host->capture().getClippedImage (presetBoxArea).createCopy();
+        }
+
+        plugin->closeEditor();
+    }
+
+    struct Case
+    {
+        const char* name;
+        bool saved;   // saved into a sub-folder from the editor, else restored by the host
+        const char* previous;
+        const char* next;
+    };
+
+    const Case cases[] {
+        { "old/pad", true, "04", "Pad" },
+        { "03", false, "02", "04" },
+        { "zz", false, "Pad", "01" },             // past the end: round to the start
+        { "01 - Default", false, "01", "02" },    // a new instance's, without its file
+        { "", false, "Pad", "01" },               // a state naming none
+    };
+
+    int wrong = 0, tried = 0;
+
+    for (const auto& c : cases)
+    {
+        for (const bool forward : { false, true })
+        {
+            SCOPED_TRACE (std::string (forward ? "Next" : "Previous") + " from \"" + c.name + "\"");
+            presetFolder().getChildFile ("old").deleteRecursively();
+            auto plugin = createPluginInstance();
+            open (*plugin);
+
+            if (c.saved)
+                saveAsTyped (*host, *plugin, c.name);
+            else
+                restorePresetName (*plugin, c.name);
+
+            idleFor (100, { plugin.get() });
+            ASSERT_EQ (presetNameOf (*plugin), juce::String (c.name));
+
+            click (*host, *plugin, forward ? nextButton : previousButton);
+            stepsUntil ([&] { return presetNameOf (*plugin) != c.name; }, plugin.get());
+            idleFor (200, { plugin.get() });
+
+            const juce::String expected (forward ? c.next : c.previous);
+            const auto now = presetNameOf (*plugin);
+            const float depth = plugin->getParameter (depthParameter);
+            const bool boxAgrees = differenceBetween (boxShowing[expected], host->capture().getClippedImage (presetBoxArea)) == 0.0;
+            ++tried;
+
+            if (now != expected || depth != depths.at (expected) || ! boxAgrees)
+            {
+                ++wrong;
+                ADD_FAILURE() << "the state's Preset is \"" << now << "\" (expected \"" << expected << "\"), Depth L "
+                              << depth << " (the preset's " << depths.at (expected) << "), the box "
+                              << (boxAgrees ? "agrees" : "shows something else");
+            }
+
+            plugin->closeEditor();
+        }
+    }
+
+    EXPECT_EQ (wrong, 0) << "of " << tried << " steps";
 }

@@ -196,6 +196,33 @@ TEST (Vst2Plugin, ANoteTypedIntoASyncedRateSelectsThatNote)
     EXPECT_EQ (plugin->getText (effGetParamDisplay, 0), "3 BARS");
 }
 
+// A host's text entry of a text without a number set the value the number 0
+// gives: Depth 0 %, Dry 0 dB. It now keeps the value, and is answered as
+// before; numbers still convert.
+TEST (Vst2Plugin, ATextWithoutANumberFromTheHostKeepsTheValue)
+{
+    auto plugin = createPluginInstance();
+
+    struct Row { VstInt32 index; float start; };
+    const Row rows[] = { { 1, 0.6037f }, { 4, 0.7071f }, { 16, 0.5003f }, { 17, 0.8889f }, { 0, 0.4321f } };
+
+    for (const auto& row : rows)
+    {
+        plugin->setParameter (row.index, row.start);
+
+        for (const char* text : { "", "abc", "%", " " })
+        {
+            std::string typed (text);
+            EXPECT_EQ (plugin->dispatch (effString2Parameter, row.index, 0, typed.data()), 1) << row.index << " \"" << text << "\"";
+            EXPECT_EQ (plugin->getParameter (row.index), row.start) << row.index << " \"" << text << "\"";
+        }
+    }
+
+    std::string sixty ("60 %");
+    EXPECT_EQ (plugin->dispatch (effString2Parameter, 1, 0, sixty.data()), 1);
+    EXPECT_EQ (plugin->getText (effGetParamDisplay, 1), "60%");
+}
+
 TEST (Vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 {
     auto plugin = createPluginInstance();
