@@ -59,7 +59,13 @@ void QuorlinAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     if (knob == nullptr || ! knobs.contains (knob) || knob->parameter == nullptr)
         return;
 
-    knob->parameter->setValueNotifyingHost ((float) knob->getValue());
+    // The slider holds a double, the parameter a float: after the refresh
+    // tick has put the parameter's value into the slider, a move to the same
+    // grid step differs from it only there, and is no news to the host.
+    const float value = (float) knob->getValue();
+
+    if (value != knob->parameter->getValue())
+        knob->parameter->setValueNotifyingHost (value);
 }
 
 // Only a mouse drag is a host gesture. The framework also wraps a double
@@ -233,8 +239,10 @@ void QuorlinAudioProcessorEditor::setRateKnobStyle (HexwynKnob& knob, bool synce
     knob.setKnobRange (0.0, 1.0, synced ? syncedRateStep : freeRateStep);
 
     // Synced, a value plays the note at or below it, and the face shows
-    // that note: moves go from note to note.
+    // that note by the parameter's own rule: moves go from note to note.
     knob.movesByFrame = synced;
+    knob.frameForValue = synced ? [] (double v) { return FloatParameter::syncNoteFor ((float) v); }
+                                : std::function<int (double)>();
 }
 
 // Sync changed by the host, a state or a preset restyles the Rate knobs of

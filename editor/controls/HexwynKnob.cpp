@@ -93,7 +93,42 @@ void HexwynKnob::setKnobRange (double minimum, double maximum, double interval)
     valueSpan = getMaximum() - getMinimum();
 }
 
-double HexwynKnob::snapValue (double attemptedValue, DragMode)
+double HexwynKnob::snapValue (double attemptedValue, DragMode dragMode)
+{
+    if (pointerDragging && dragMode != notDragging)
+        return snapDrag (attemptedValue);
+
+    if (movesByFrame && getInterval() > 0.0 && ! std::isnan (attemptedValue))
+    {
+        // The wheel's interval either way reaches the next frame; at an end,
+        // or for a typed note already shown, nothing changes.
+        const int frame = frameOf (juce::jlimit (getMinimum(), getMaximum(), attemptedValue));
+        return frame == frameOf (getValue()) ? getValue() : frameMiddle (frame);
+    }
+
+    return onGrid (attemptedValue);
+}
+
+// The framework's drag starts with a move of no distance: a press alone
+// must not snap a value from outside, which may lie between two steps.
+double HexwynKnob::snapDrag (double attemptedValue) const
+{
+    if (movesByFrame && getInterval() > 0.0)
+    {
+        // Counted from the press, not from the value's place in its frame:
+        // the same distance up and down changes the frame, and a hand's
+        // jitter changes nothing.
+        const double distancePerFrame = (double) getMouseDragSensitivity() * getInterval() / valueSpan;
+        const int frameAtPress = frameOf (valueAtPress);
+        const int frame = juce::jlimit (0, lastFrame, frameAtPress + (int) std::lround ((double) dragDistance / distancePerFrame));
+
+        return frame == frameAtPress ? valueAtPress : frameMiddle (frame);
+    }
+
+    return dragDistance == 0.0f ? valueAtPress : onGrid (attemptedValue);
+}
+
+double HexwynKnob::onGrid (double attemptedValue) const
 {
     const double minimum = getMinimum(), maximum = getMaximum(), interval = getInterval();
 
@@ -105,10 +140,15 @@ double HexwynKnob::snapValue (double attemptedValue, DragMode)
     if (interval <= 0.0)
         return value;
 
-    if (movesByFrame)
-        return juce::jlimit (minimum, maximum, minimum + interval * frameOf (value));
-
     return juce::jlimit (minimum, maximum, minimum + interval * std::floor ((value - minimum) / interval + 0.5));
+}
+
+// Away from the frame's edges, so that a value rounded on its way through a
+// host still selects the same frame; the last frame is the maximum alone.
+double HexwynKnob::frameMiddle (int frame) const
+{
+    const double minimum = getMinimum(), maximum = getMaximum();
+    return juce::jlimit (minimum, maximum, minimum + getInterval() * ((double) juce::jlimit (0, lastFrame, frame) + 0.5));
 }
 
 void HexwynKnob::rebuildMenu()
@@ -352,6 +392,7 @@ void HexwynKnob::mouseExit (const juce::MouseEvent&)
 
 void HexwynKnob::mouseDown (const juce::MouseEvent& e)
 {
+    pointerDragging = false;
     const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
 
     if (mods.isAltDown())
@@ -360,7 +401,8 @@ void HexwynKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (LockMenu::isPopupMenuClick (mods))
+    // The press's own buttons count too (see LockMenu::isPopupMenuPress).
+    if (LockMenu::isPopupMenuClick (mods) || LockMenu::isPopupMenuClick (e.mods))
     {
         if (randomizerMenuEnabled)
             LockMenu::showAsync (menu, *this, [this] (int id) { handleMenuResult (id); });
@@ -371,17 +413,29 @@ void HexwynKnob::mouseDown (const juce::MouseEvent& e)
     if (displayMode == 1)
         showBubble (getTextFromValue (getValue()));
 
-    juce::Slider::mouseDown (e.getEventRelativeTo (this));
+    const auto press = e.getEventRelativeTo (this);
+    pointerDragging = true;
+    valueAtPress = getValue();
+    pressPosition = press.position;
+    dragDistance = 0.0f;
+    juce::Slider::mouseDown (press);
 }
 
 void HexwynKnob::mouseDrag (const juce::MouseEvent& e)
 {
+    // A menu press or an alt click's reset drags nothing, whatever the
+    // slider kept of the drag before.
+    if (! pointerDragging)
+        return;
+
     if (displayMode == 1 && popup != nullptr)
         placeBubble (getTextFromValue (getValue()));
     else if (displayMode == 0)
         valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
 
-    juce::Slider::mouseDrag (e.getEventRelativeTo (this));
+    const auto move = e.getEventRelativeTo (this);
+    dragDistance = (move.position.x - pressPosition.x) + (pressPosition.y - move.position.y);
+    juce::Slider::mouseDrag (move);
 }
 
 void HexwynKnob::mouseUp (const juce::MouseEvent& e)
@@ -390,6 +444,7 @@ void HexwynKnob::mouseUp (const juce::MouseEvent& e)
         popup->startTimer (50);
 
     juce::Slider::mouseUp (e.getEventRelativeTo (this));
+    pointerDragging = false;
 }
 
 void HexwynKnob::mouseDoubleClick (const juce::MouseEvent& e)

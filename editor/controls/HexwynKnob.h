@@ -58,9 +58,11 @@ public:
     int getFrameIndex() const;
 
     // Where the pointer, the wheel and typed text leave the value: on the
-    // interval's grid, or with `movesByFrame` on the lowest value of the
-    // frame the value shows. Values set from outside are kept as they are,
-    // so the knob shows what the parameter holds.
+    // interval's grid, or with `movesByFrame` in the middle of a frame other
+    // than the one shown (a move to the frame shown keeps the value). A drag
+    // counts its distance from the press: none keeps the value as it was.
+    // Values set from outside are kept as they are, so the knob shows what
+    // the parameter holds.
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
     juce::String getTextFromValue (double value) override;
@@ -118,12 +120,24 @@ public:
     std::function<int (double value)> frameForValue;
 
     // Moves land on frames, one interval apart (a synced Rate: note to note),
-    // instead of the nearest step of the interval.
+    // instead of the nearest step of the interval; a drag moves one frame
+    // per interval's distance, the first after half of it either way.
     bool movesByFrame = false;
 
 private:
     int frameOf (double value) const;
+    double frameMiddle (int frame) const;
+    double onGrid (double attemptedValue) const;
+    double snapDrag (double attemptedValue) const;
     bool isPointerOverKnobOrLabel();
+
+    // The press the slider drags from (not a menu press or an alt click's
+    // reset): the value it found, and how far the pointer has gone since,
+    // as the slider measures it (right and up count positive).
+    bool pointerDragging = false;
+    double valueAtPress = 0.0;
+    juce::Point<float> pressPosition;
+    float dragDistance = 0.0f;
 
     // How far the knob is widened on each side while its label's field is
     // open, so that a field wider than the knob shows whole.

@@ -25,10 +25,7 @@ void ImageButtonW::handleMenuResult (int id)
 
 void ImageButtonW::mouseDown (const juce::MouseEvent& e)
 {
-    // The press's own modifiers count too: a busy message thread may handle
-    // it after the button was let go, when nothing is held any more.
-    menuClickHeld = LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime())
-                     || LockMenu::isPopupMenuClick (e.mods);
+    menuClickHeld = LockMenu::isPopupMenuPress (e);
 
     if (! menuClickHeld)
     {

@@ -55,4 +55,9 @@ bool isPopupMenuClick (juce::ModifierKeys realtimeModifiers)
 {
     return realtimeModifiers.isRightButtonDown() || realtimeModifiers.isCtrlDown();
 }
+
+bool isPopupMenuPress (const juce::MouseEvent& press)
+{
+    return isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime()) || isPopupMenuClick (press.mods);
+}
 } // namespace LockMenu

@@ -42,4 +42,9 @@ void showAsync (juce::PopupMenu& menu, juce::Component& owner, std::function<voi
 // A pop-up-menu click: the right button, or ctrl held, by the modifier state
 // of this moment rather than that of the event.
 bool isPopupMenuClick (juce::ModifierKeys realtimeModifiers);
+
+// A press that asks for a menu, by its own modifiers or by those held now: a
+// busy message thread may handle a quick click's press after its release,
+// when no button is held any more.
+bool isPopupMenuPress (const juce::MouseEvent& press);
 } // namespace LockMenu

@@ -64,9 +64,9 @@ void ValueBox::handleMenuResult (int id)
     LockMenu::handleControlResult (id, lockMenu, randomLocked, lockItemIcon, unlockItemIcon, *this);
 }
 
-void ValueBox::mouseDown (const juce::MouseEvent&)
+void ValueBox::mouseDown (const juce::MouseEvent& e)
 {
-    if (! LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime()))
+    if (! LockMenu::isPopupMenuPress (e))
     {
         // A dismissed list still starts the quiet time, but selects nothing.
         itemMenu.showMenuAsync (juce::PopupMenu::Options(),

@@ -150,9 +150,9 @@ TEST_F (EditorMenus, LockedControlsKeepTheirValues)
         EXPECT_EQ (0.5f, value (depthL));
         EXPECT_EQ (0.0f, value (waveformR));
         EXPECT_EQ (14, e.rateKnobs[0].frameCount) << "the locked Sync keeps the Rate knob synchronised";
-        const double rate = e.rateKnobs[0].getValue();
-        // The knob holds the parameter's value, a stop to float precision.
-        EXPECT_NEAR (std::round (rate * 13.0) / 13.0, rate, 1e-7) << "on one of the 14 stops";
+        // The knob holds the parameter's value and shows the note it plays.
+        EXPECT_EQ ((float) e.rateKnobs[0].getValue(), value (rateL));
+        EXPECT_EQ (e.rateKnobs[0].getFrameIndex(), FloatParameter::syncNoteFor (value (rateL)));
     }
 
     // Everything locked: nothing moves, nothing reaches the host.

@@ -342,24 +342,30 @@ void HostWindow::destroyMissingWindow()
 
 int HostWindow::countViewableWindows (int w, int h)
 {
+    const auto windows = getViewableWindows();
+    return (int) std::count_if (windows.begin(), windows.end(), [w, h] (const juce::Rectangle<int>& bounds)
+                                { return (w < 0 || bounds.getWidth() == w) && (h < 0 || bounds.getHeight() == h); });
+}
+
+std::vector<juce::Rectangle<int>> HostWindow::getViewableWindows()
+{
     Display* connection = XOpenDisplay (nullptr);
 
     if (connection == nullptr)
-        return 0;
+        return {};
 
-    int count = 0;
+    std::vector<juce::Rectangle<int>> windows;
 
     for (const Window candidate : windowTree (connection, DefaultRootWindow (connection)))
     {
         XWindowAttributes attributes {};
 
-        if (XGetWindowAttributes (connection, candidate, &attributes) != 0 && attributes.map_state == IsViewable
-            && (w < 0 || attributes.width == w) && (h < 0 || attributes.height == h))
-            ++count;
+        if (XGetWindowAttributes (connection, candidate, &attributes) != 0 && attributes.map_state == IsViewable)
+            windows.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
     }
 
     XCloseDisplay (connection);
-    return count;
+    return windows;
 }
 
 juce::Image HostWindow::captureScreen()

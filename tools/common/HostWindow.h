@@ -93,6 +93,7 @@ public:
     // size, or of any size when it is negative), the screen's pixels, and a
     // key played as a user would.
     static int countViewableWindows (int width = -1, int height = -1);
+    static std::vector<juce::Rectangle<int>> getViewableWindows();   // each within its parent
     static juce::Image captureScreen();
     static bool pressKey (const std::string& keyWithOptionalCtrl);
 

@@ -16,11 +16,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
-#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace EditorHostSteps;
@@ -1039,7 +1041,7 @@ TEST_F (Vst2PluginEditor, ValidTextsTypedIntoEachKindOfKnobStillSetTheirValue)
     const Row rows[] {
         { 0, "0.71\n", "0.71Hz" },
         { 0, "0.71hz\n", "0.71Hz" },
-        { 1, "1/4\n", "1/4" },
+        { 1, "1/8\n", "1/8" },   // another note than the 1/4 it starts on: the same one sends nothing
         { 1, "1 bar\n", "1 BAR" },
         { 2, "60\n", "60%" },
         { 2, "60 %\n", "60%" },
@@ -1232,4 +1234,515 @@ TEST_F (Vst2PluginEditor, PreviousAndNextFromANameNotInTheListLoadItsNeighbourIn
     }
 
     EXPECT_EQ (wrong, 0) << "of " << tried << " steps";
+}
+
+namespace
+{
+constexpr int rateParameter = 0, phaseParameter = 2, stagesParameter = 3, waveformParameter = 5,
+              dryParameter = 16, wetParameter = 17;
+
+// On the linked page: the knobs' faces (their labels left out), the faders'
+// and the left waveform box.
+const juce::Rectangle<int> rateFace { 121, 210, 75, 76 }, phaseFace { 121, 76, 75, 76 }, stagesFace { 401, 76, 75, 76 },
+                           dryFace { 554, 119, 34, 168 }, wetFace { 622, 119, 34, 168 }, waveformBox { 247, 90, 87, 52 };
+
+// The note a synced Rate plays.
+int noteOf (float rate)
+{
+    return (int) (rate * 13.0f);
+}
+
+// The automation values the host got for a parameter, in order.
+std::vector<float> automationOf (const std::vector<HostCallRecord>& calls, int parameter)
+{
+    std::vector<float> values;
+
+    for (const auto& call : calls)
+        if (call.opcode == audioMasterAutomate && call.index == parameter)
+            values.push_back (call.opt);
+
+    return values;
+}
+
+// How many values repeat the one sent before them, or the one the parameter
+// held before the first.
+int countRepeats (const std::vector<float>& sent, float before)
+{
+    int repeats = 0;
+
+    for (const float value : sent)
+    {
+        repeats += value == before ? 1 : 0;
+        before = value;
+    }
+
+    return repeats;
+}
+
+// A synced Rate (on the linked page, the left one) at a value from the host.
+void setSyncedRate (HostWindow& host, Vst2Instance& plugin, float value)
+{
+    plugin.setParameter (syncParameter, 1.0f);
+    plugin.setParameter (rateParameter, value);
+    host.movePointer (awayFromControls.x, awayFromControls.y);
+    idleFor (100, { &plugin });
+}
+} // namespace
+
+// A click without movement on a knob whose value came from outside (host
+// automation, a state) between two of its grid steps: the framework's press
+// is a drag of no distance, which went through the knob's snapping and sent
+// the snapped value: Stages 0.03226 (2 stages) became 0.032 (1 stage). A
+// value on the grid as a float was sent again unchanged.
+TEST_F (Vst2PluginEditor, APlainClickOnAKnobLeavesItsValueBitForBitAndSendsNoValue)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    struct Case
+    {
+        const char* name;
+        int parameter;
+        float value;
+        bool synced;
+        juce::Rectangle<int> face;
+    };
+
+    const Case cases[] {
+        { "Stages", stagesParameter, 0.03226f, false, stagesFace },
+        { "free Rate", rateParameter, 0.2505f, false, rateFace },
+        { "Depth", depthParameter, 0.33333f, false, depthKnob },
+        { "Depth on its grid", depthParameter, 0.333f, false, depthKnob },
+        { "synced Rate", rateParameter, 0.9f, true, rateFace },
+        { "Phase", phaseParameter, 0.1234567f, false, phaseFace },
+        { "Feedback", feedbackParameter, 0.6666667f, false, feedbackKnob },
+        { "Dry", dryParameter, 0.4567891f, false, dryFace },
+        { "Wet", wetParameter, 0.7654321f, false, wetFace },
+    };
+
+    auto plugin = createPluginInstance();
+    open (*plugin);
+    int changedOrSent = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        plugin->setParameter (syncParameter, c.synced ? 1.0f : 0.0f);
+        plugin->setParameter (c.parameter, c.value);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        idleFor (150, { plugin.get() });
+        const auto before = host->capture();
+        plugin->clearCalls();
+
+        click (*host, *plugin, c.face.getCentre());
+        idleFor (200, { plugin.get() });
+
+        const float now = plugin->getParameter (c.parameter);
+        const int sent = plugin->countCalls (audioMasterAutomate);
+        changedOrSent += now != c.value || sent != 0 ? 1 : 0;
+
+        EXPECT_EQ (now, c.value);
+        EXPECT_EQ (sent, 0) << describe (plugin->getCalls());
+        EXPECT_EQ (differenceBetween (before, host->capture(), c.face), 0.0) << "the face changed";
+    }
+
+    EXPECT_EQ (changedOrSent, 0) << "of " << std::size (cases) << " clicks";
+
+    // A double click still resets the knob to its default, and sends that.
+    plugin->clearCalls();
+    const auto at = depthKnob.getCentre();
+    host->movePointer (at.x, at.y);
+    idleFor (50, { plugin.get() });
+
+    for (int press = 0; press < 2; ++press)
+    {
+        host->pressButton (true);
+        idleFor (20, { plugin.get() });
+        host->pressButton (false);
+        idleFor (20, { plugin.get() });
+    }
+
+    host->movePointer (awayFromControls.x, awayFromControls.y);
+    idleFor (200, { plugin.get() });
+    EXPECT_EQ (plugin->getParameter (depthParameter), 0.5f);
+    EXPECT_EQ (automationOf (plugin->getCalls(), depthParameter), std::vector<float> { 0.5f }) << describe (plugin->getCalls());
+
+    plugin->closeEditor();
+}
+
+// A synced Rate moved to the lowest value of a note, and a drag went from
+// there: 1 px down dropped a note, up took 20. The same distance each way
+// now, from wherever in its note the value lies, and a hand's jitter of a
+// pixel or two changes nothing; the face shows the note that plays.
+TEST_F (Vst2PluginEditor, ASyncedRateDragChangesTheNoteAfterTheSameDistanceUpAndDown)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    struct Start
+    {
+        const char* name;
+        float value;   // negative: one wheel notch up from 1/2T, where the knob puts 1/4
+    };
+
+    const Start starts[] {
+        { "1/4 by a wheel notch", -1.0f },
+        { "1/4 at its lowest value, as a state sets it", 6.0f / 13.0f },
+        { "1/4 in the middle", 0.5f },
+        { "1/4 near its top", 0.537f },
+    };
+
+    constexpr int note = 6;
+    const auto centre = rateFace.getCentre();
+    auto plugin = createPluginInstance();
+    open (*plugin);
+
+    const auto moveToStart = [&] (const Start& start)
+    {
+        if (start.value >= 0.0f)
+        {
+            setSyncedRate (*host, *plugin, start.value);
+            return;
+        }
+
+        setSyncedRate (*host, *plugin, 5.5f / 13.0f);
+        host->movePointer (centre.x, centre.y);
+        idleFor (50, { plugin.get() });
+        host->turnWheel (true);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        idleFor (100, { plugin.get() });
+    };
+
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE (start.name);
+        int distance[2] {};
+
+        for (const bool up : { true, false })
+        {
+            SCOPED_TRACE (up ? "up" : "down");
+            moveToStart (start);
+            const float value = plugin->getParameter (rateParameter);
+            ASSERT_EQ (noteOf (value), note);
+            plugin->clearCalls();
+
+            // A hand's jitter first, then on one pixel at a time until the
+            // note changes; the refresh ticks run in between.
+            host->movePointer (centre.x, centre.y);
+            idleFor (50, { plugin.get() });
+            host->pressButton (true);
+            idleFor (30, { plugin.get() });
+
+            for (const auto jitter : { juce::Point<int> (0, 1), { 1, 0 }, { 0, -2 }, { -2, 0 }, { 1, 1 }, { 0, 0 } })
+            {
+                host->movePointer (centre.x + jitter.x, centre.y + jitter.y);
+                idleFor (30, { plugin.get() });
+            }
+
+            EXPECT_EQ (plugin->getParameter (rateParameter), value) << "the jitter moved the value";
+            EXPECT_EQ (plugin->countCalls (audioMasterAutomate), 0) << describe (plugin->getCalls());
+
+            int& moved = distance[up ? 0 : 1];
+
+            for (int pixels = 1; pixels <= 40 && moved == 0; ++pixels)
+            {
+                host->movePointer (centre.x, centre.y + (up ? -pixels : pixels));
+                idleFor (30, { plugin.get() });
+
+                if (noteOf (plugin->getParameter (rateParameter)) != note)
+                    moved = pixels;
+            }
+
+            host->pressButton (false);
+            host->movePointer (awayFromControls.x, awayFromControls.y);
+            idleFor (100, { plugin.get() });
+
+            const int reached = noteOf (plugin->getParameter (rateParameter));
+            EXPECT_EQ (reached, up ? note + 1 : note - 1);
+
+            // The face shows the note that plays: as for a value the host
+            // sets in that note.
+            const auto shown = host->capture();
+            plugin->setParameter (rateParameter, ((float) reached + 0.25f) / 13.0f);
+            idleFor (100, { plugin.get() });
+            EXPECT_EQ (differenceBetween (shown, host->capture(), rateFace), 0.0) << "the face shows another note";
+        }
+
+        EXPECT_GE (distance[0], 3) << "up " << distance[0] << " px";
+        EXPECT_GE (distance[1], 3) << "down " << distance[1] << " px";
+        EXPECT_LE (std::abs (distance[0] - distance[1]), 1) << "up " << distance[0] << " px, down " << distance[1] << " px";
+    }
+
+    plugin->closeEditor();
+}
+
+// Every note of a synced Rate is reached by a drag and by the wheel, both
+// ways, and the host gets each value once: a drag over the 13 notes sent 27
+// values, after each refresh tick the next move sent the one before again.
+// A free knob held still between moves sent its value again the same way.
+TEST_F (Vst2PluginEditor, EveryNoteIsReachedByDragAndWheelBothWaysAndEachValueIsSentOnce)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+    auto plugin = createPluginInstance();
+    open (*plugin);
+    const auto centre = rateFace.getCentre();
+    int repeats = 0, sent = 0;
+
+    // A drag diagonally away from the press: 2 px of the knob's distance
+    // (right and up count positive) a step, slowly enough for the ticks.
+    for (const bool up : { true, false })
+    {
+        SCOPED_TRACE (up ? "drag up" : "drag down");
+        setSyncedRate (*host, *plugin, up ? 0.0f : 1.0f);
+        const float before = plugin->getParameter (rateParameter);
+
+        // Past the end it stands at, a drag changes nothing.
+        plugin->clearCalls();
+        drag (*host, *plugin, centre, centre.translated (0, up ? 30 : -30));
+        idleFor (100, { plugin.get() });
+        EXPECT_EQ (plugin->getParameter (rateParameter), before);
+        EXPECT_TRUE (automationOf (plugin->getCalls(), rateParameter).empty()) << describe (plugin->getCalls());
+        plugin->clearCalls();
+
+        std::vector<int> notes { noteOf (before) };
+        host->movePointer (centre.x, centre.y);
+        idleFor (50, { plugin.get() });
+        host->pressButton (true);
+        idleFor (30, { plugin.get() });
+
+        for (int step = 1; step <= 135; ++step)
+        {
+            const int offset = up ? step : -step;
+            host->movePointer (centre.x + offset, centre.y - offset);
+            idleFor (30, { plugin.get() });
+
+            const int now = noteOf (plugin->getParameter (rateParameter));
+
+            if (now != notes.back())
+                notes.push_back (now);
+        }
+
+        host->pressButton (false);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        idleFor (100, { plugin.get() });
+
+        std::vector<int> expected;
+        for (int n = 0; n <= 13; ++n)
+            expected.push_back (up ? n : 13 - n);
+
+        EXPECT_EQ (notes, expected);
+
+        const auto calls = plugin->getCalls();
+        const auto values = automationOf (calls, rateParameter);
+        expectOneGesture (calls, rateParameter);
+        EXPECT_EQ (values.size(), 13u) << describe (calls);
+        repeats += countRepeats (values, before);
+        sent += (int) values.size();
+    }
+
+    // Notch by notch, one note each, and nothing past the ends.
+    for (const bool up : { true, false })
+    {
+        SCOPED_TRACE (up ? "wheel up" : "wheel down");
+        setSyncedRate (*host, *plugin, up ? 0.0f : 1.0f);
+        const float before = plugin->getParameter (rateParameter);
+        host->movePointer (centre.x, centre.y);
+        idleFor (50, { plugin.get() });
+        plugin->clearCalls();
+
+        for (int notch = 1; notch <= 14; ++notch)
+        {
+            host->turnWheel (up);
+            idleFor (50, { plugin.get() });
+            const int expected = up ? std::min (notch, 13) : std::max (13 - notch, 0);
+            EXPECT_EQ (noteOf (plugin->getParameter (rateParameter)), expected) << "notch " << notch;
+        }
+
+        const auto values = automationOf (plugin->getCalls(), rateParameter);
+        EXPECT_EQ (values.size(), 13u) << describe (plugin->getCalls());
+        repeats += countRepeats (values, before);
+        sent += (int) values.size();
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+    }
+
+    // A free knob: up 5 px, then held at that distance while the pointer
+    // wanders along it and the ticks run.
+    {
+        SCOPED_TRACE ("Depth");
+        plugin->setParameter (depthParameter, 0.5f);
+        idleFor (100, { plugin.get() });
+        const auto depthCentre = depthKnob.getCentre();
+        plugin->clearCalls();
+
+        host->movePointer (depthCentre.x, depthCentre.y);
+        idleFor (50, { plugin.get() });
+        host->pressButton (true);
+        idleFor (30, { plugin.get() });
+
+        for (const int along : { 0, 1, 2, 3, 4, 5 })
+        {
+            host->movePointer (depthCentre.x + along, depthCentre.y - 5 + along);
+            idleFor (40, { plugin.get() });
+        }
+
+        host->pressButton (false);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        idleFor (100, { plugin.get() });
+
+        const auto values = automationOf (plugin->getCalls(), depthParameter);
+        EXPECT_EQ (values.size(), 1u) << describe (plugin->getCalls());
+        EXPECT_GT (plugin->getParameter (depthParameter), 0.5f);
+        repeats += countRepeats (values, 0.5f);
+        sent += (int) values.size();
+    }
+
+    EXPECT_EQ (repeats, 0) << "of " << sent << " values sent";
+    plugin->closeEditor();
+}
+
+// A quick right click (press and release arrive together, as on a busy
+// message thread) was read by the buttons held once the press was handled,
+// which were none: on a knob it started a drag, a gesture went to the host
+// and no menu opened; on a waveform box its waveform list opened instead of
+// the lock menu. Beside it: a slow right click, one that moves while held
+// after a drag on the same control, and ctrl-clicks.
+TEST_F (Vst2PluginEditor, AQuickRightClickOnAKnobOrAWaveformBoxOpensItsLockMenu)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    struct Target
+    {
+        const char* name;
+        juce::Point<int> at;
+        int parameter;
+        bool isKnob;
+    };
+
+    const Target targets[] {
+        { "Depth", depthKnob.getCentre(), depthParameter, true },
+        { "Stages", stagesFace.getCentre(), stagesParameter, true },
+        { "synced Rate", rateFace.getCentre(), rateParameter, true },
+        { "Dry", dryFace.getCentre(), dryParameter, true },
+        { "waveform box", waveformBox.getCentre(), waveformParameter, false },
+    };
+
+    enum class Gesture { slow, slowMoving, quick, quickWithControl, slowWithControl };
+    const std::pair<Gesture, const char*> gestures[] {
+        { Gesture::slow, "slow right click" },
+        { Gesture::quick, "quick right click" },
+        { Gesture::slowMoving, "slow right click moving 3 px up" },
+        { Gesture::quickWithControl, "quick ctrl-click" },
+        { Gesture::slowWithControl, "slow ctrl-click" },
+    };
+
+    auto plugin = createPluginInstance();
+    open (*plugin);
+    plugin->setParameter (syncParameter, 1.0f);
+    host->movePointer (awayFromControls.x, awayFromControls.y);
+    idleFor (200, { plugin.get() });
+    const auto windowsWithoutMenu = HostWindow::getViewableWindows();
+
+    // The sizes of the windows that came up: the menu, if any.
+    const auto newWindows = [&]
+    {
+        stepsUntil ([&] { return HostWindow::getViewableWindows().size() > windowsWithoutMenu.size(); }, plugin.get());
+        idleFor (100, { plugin.get() });
+        std::vector<juce::Point<int>> sizes;
+
+        for (const auto& window : HostWindow::getViewableWindows())
+            if (std::find (windowsWithoutMenu.begin(), windowsWithoutMenu.end(), window) == windowsWithoutMenu.end())
+                sizes.emplace_back (window.getWidth(), window.getHeight());
+
+        return sizes;
+    };
+
+    const auto dismissMenu = [&]
+    {
+        click (*host, *plugin, awayFromControls);
+        stepsUntil ([&] { return HostWindow::getViewableWindows().size() == windowsWithoutMenu.size(); }, plugin.get());
+        idleFor (100, { plugin.get() });
+    };
+
+    // The lock menu, as a slow right click on a waveform box opens it, and the
+    // box's waveform list, as a left click opens it.
+    click (*host, *plugin, waveformBox.getCentre());
+    const auto waveformList = newWindows();
+    dismissMenu();
+
+    host->movePointer (waveformBox.getCentreX(), waveformBox.getCentreY());
+    idleFor (50, { plugin.get() });
+    host->pressButton (true, 3);
+    idleFor (30, { plugin.get() });
+    host->pressButton (false, 3);
+    const auto lockMenu = newWindows();
+    dismissMenu();
+
+    ASSERT_EQ (lockMenu.size(), 1u);
+    ASSERT_EQ (waveformList.size(), 1u);
+    ASSERT_NE (lockMenu, waveformList);
+
+    int misread = 0, attempts = 0;
+
+    for (const auto& target : targets)
+    {
+        // A drag first, which the menu presses after it must not take up again.
+        if (target.isKnob)
+        {
+            SCOPED_TRACE (std::string ("drag on ") + target.name);
+            const float before = plugin->getParameter (target.parameter);
+            plugin->clearCalls();
+            drag (*host, *plugin, target.at, target.at.translated (0, -30));
+            host->movePointer (awayFromControls.x, awayFromControls.y);
+            idleFor (100, { plugin.get() });
+            expectOneGesture (plugin->getCalls(), target.parameter);
+            EXPECT_GT (plugin->getParameter (target.parameter), before);
+        }
+
+        for (const auto& [gesture, gestureName] : gestures)
+        {
+            SCOPED_TRACE (std::string (gestureName) + " on " + target.name);
+            const float before = plugin->getParameter (target.parameter);
+            plugin->clearCalls();
+
+            const bool withControl = gesture == Gesture::quickWithControl || gesture == Gesture::slowWithControl;
+            const int button = withControl ? 1 : 3;
+
+            host->movePointer (target.at.x, target.at.y);
+            idleFor (50, { plugin.get() });
+
+            if (withControl)
+                host->holdKey ("Control_L", true);
+
+            host->pressButton (true, button);
+
+            if (gesture != Gesture::quick && gesture != Gesture::quickWithControl)
+            {
+                idleFor (30, { plugin.get() });
+
+                if (gesture == Gesture::slowMoving)
+                {
+                    for (int pixels = 1; pixels <= 3; ++pixels)
+                    {
+                        host->movePointer (target.at.x, target.at.y - pixels);
+                        idleFor (30, { plugin.get() });
+                    }
+                }
+            }
+
+            host->pressButton (false, button);
+
+            if (withControl)
+                host->holdKey ("Control_L", false);
+
+            const auto opened = newWindows();
+            ++attempts;
+            misread += opened != lockMenu ? 1 : 0;
+            EXPECT_EQ (opened, lockMenu) << (opened.empty() ? "no menu" : opened == waveformList ? "the waveform list" : "another window");
+            EXPECT_TRUE (plugin->getCalls().empty()) << describe (plugin->getCalls());
+            dismissMenu();
+
+            EXPECT_EQ (plugin->getParameter (target.parameter), before);
+        }
+    }
+
+    EXPECT_EQ (misread, 0) << "of " << attempts << " menu clicks";
+    plugin->closeEditor();
 }
