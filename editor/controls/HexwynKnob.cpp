@@ -393,16 +393,15 @@ void HexwynKnob::mouseExit (const juce::MouseEvent&)
 void HexwynKnob::mouseDown (const juce::MouseEvent& e)
 {
     pointerDragging = false;
-    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
 
-    if (mods.isAltDown())
+    // The press's own modifiers decide (see LockMenu::isPopupMenuPress).
+    if (e.mods.isAltDown())
     {
         juce::Slider::mouseDoubleClick (e.getEventRelativeTo (this));
         return;
     }
 
-    // The press's own buttons count too (see LockMenu::isPopupMenuPress).
-    if (LockMenu::isPopupMenuClick (mods) || LockMenu::isPopupMenuClick (e.mods))
+    if (LockMenu::isPopupMenuPress (e))
     {
         if (randomizerMenuEnabled)
             LockMenu::showAsync (menu, *this, [this] (int id) { handleMenuResult (id); });

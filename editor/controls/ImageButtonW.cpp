@@ -52,12 +52,13 @@ void ImageButtonW::mouseUp (const juce::MouseEvent& e)
 }
 
 // The focus arrives before the press is handed to mouseDown, so a menu click
-// is also recognised by the modifiers held at this moment.
+// is also recognised by the modifiers of the event being handled, which the
+// framework keeps (see LockMenu::isPopupMenuPress for why not the server's).
 void ImageButtonW::buttonStateChanged()
 {
     if (getState() != buttonDown)
         return;
 
-    if (menuClickHeld || LockMenu::isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime()))
+    if (menuClickHeld || LockMenu::isPopupMenuClick (juce::ModifierKeys::currentModifiers))
         setState (isMouseOver (true) ? buttonOver : buttonNormal);
 }

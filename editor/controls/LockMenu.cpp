@@ -51,13 +51,13 @@ void showAsync (juce::PopupMenu& menu, juce::Component& owner, std::function<voi
                         });
 }
 
-bool isPopupMenuClick (juce::ModifierKeys realtimeModifiers)
+bool isPopupMenuClick (juce::ModifierKeys modifiers)
 {
-    return realtimeModifiers.isRightButtonDown() || realtimeModifiers.isCtrlDown();
+    return modifiers.isRightButtonDown() || modifiers.isCtrlDown();
 }
 
 bool isPopupMenuPress (const juce::MouseEvent& press)
 {
-    return isPopupMenuClick (juce::ModifierKeys::getCurrentModifiersRealtime()) || isPopupMenuClick (press.mods);
+    return isPopupMenuClick (press.mods);
 }
 } // namespace LockMenu

@@ -39,12 +39,14 @@ void handleControlResult (int id, juce::PopupMenu& menu, bool& randomLocked,
 // not 0 (dismissed) and the owner still exists: a menu may outlive its control.
 void showAsync (juce::PopupMenu& menu, juce::Component& owner, std::function<void (int)> onResult);
 
-// A pop-up-menu click: the right button, or ctrl held, by the modifier state
-// of this moment rather than that of the event.
-bool isPopupMenuClick (juce::ModifierKeys realtimeModifiers);
+// A pop-up-menu click: the right button, or ctrl held.
+bool isPopupMenuClick (juce::ModifierKeys modifiers);
 
-// A press that asks for a menu, by its own modifiers or by those held now: a
-// busy message thread may handle a quick click's press after its release,
-// when no button is held any more.
+// A press that asks for a menu, by the press's own modifiers. Never by asking
+// the X server for the buttons held now: a busy message thread may handle a
+// quick click's press after its release, when none is held any more; and the
+// question marks the framework's button state stale, so that it reads the
+// buttons of that later moment into the next pointer move it handles, which
+// turns a move made before the user's next press into a press of its own.
 bool isPopupMenuPress (const juce::MouseEvent& press);
 } // namespace LockMenu

@@ -1,22 +1,12 @@
 #include "EditorWindowEmbedding.h"
 
 #include "EditorStacking.h"
+#include "FrameworksXConnection.h"
 #include "PluginMessageThread.h"
 #include "X11ServerConnection.h"
 
 #include <cstdint>
 #include <iterator>
-
-namespace
-{
-// A question answered by the X server on the framework's own connection: the
-// server has carried out every earlier request of that connection when the
-// answer arrives, so what the framework asked for exists there.
-void roundTripOnTheFrameworksConnection()
-{
-    [[maybe_unused]] const auto modifiers = juce::ModifierKeys::getCurrentModifiersRealtime();
-}
-} // namespace
 
 EditorWindowEmbedding::EditorWindowEmbedding() = default;
 

@@ -29,12 +29,13 @@ bool hasDisplay();
 #define QUORLIN_REQUIRE_DISPLAY() \
     if (! EditorTests::hasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)"
 
-// A mouse event on a component at a local position.
+// A mouse event on a component at a local position; by default with the
+// modifiers held, as the framework gives its events.
 juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, int clicks = 1,
-                             juce::ModifierKeys mods = {});
+                             juce::ModifierKeys mods = juce::ModifierKeys::currentModifiers);
 
-// Holds keyboard modifiers (ctrl, alt) for the realtime modifier state the
-// controls read; mouse buttons come from the window system itself.
+// Holds modifiers (ctrl, alt) as the framework keeps them while it handles an
+// event: the events made meanwhile carry them.
 class ScopedKeyModifiers
 {
 public:

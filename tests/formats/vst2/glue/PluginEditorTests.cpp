@@ -1712,8 +1712,14 @@ TEST_F (Vst2PluginEditor, AQuickRightClickOnAKnobOrAWaveformBoxOpensItsLockMenu)
                 host->holdKey ("Control_L", true);
 
             host->pressButton (true, button);
+            std::vector<juce::Point<int>> opened;
 
-            if (gesture != Gesture::quick && gesture != Gesture::quickWithControl)
+            if (gesture == Gesture::quick || gesture == Gesture::quickWithControl)
+            {
+                host->pressButton (false, button);
+                opened = newWindows();
+            }
+            else
             {
                 idleFor (30, { plugin.get() });
 
@@ -1725,14 +1731,15 @@ TEST_F (Vst2PluginEditor, AQuickRightClickOnAKnobOrAWaveformBoxOpensItsLockMenu)
                         idleFor (30, { plugin.get() });
                     }
                 }
-            }
 
-            host->pressButton (false, button);
+                // Looked for while held: a menu held open for more than a
+                // moment closes when the button is let go away from it.
+                opened = newWindows();
+                host->pressButton (false, button);
+            }
 
             if (withControl)
                 host->holdKey ("Control_L", false);
-
-            const auto opened = newWindows();
             ++attempts;
             misread += opened != lockMenu ? 1 : 0;
             EXPECT_EQ (opened, lockMenu) << (opened.empty() ? "no menu" : opened == waveformList ? "the waveform list" : "another window");
@@ -1745,4 +1752,96 @@ TEST_F (Vst2PluginEditor, AQuickRightClickOnAKnobOrAWaveformBoxOpensItsLockMenu)
 
     EXPECT_EQ (misread, 0) << "of " << attempts << " menu clicks";
     plugin->closeEditor();
+}
+
+namespace
+{
+const juce::Point<int> stagesKnobCentre { 438, 114 };
+
+// What came just before the user's next gesture: each asked the X server
+// where the mouse buttons stood, or did not.
+enum class Earlier
+{
+    editorOpened,
+    clickOnAButton,
+    clickOnAKnob
+};
+
+struct PassOverCase
+{
+    const char* name;
+    Earlier before;
+};
+} // namespace
+
+// A pointer that passes over a knob on its way to a button, and presses it
+// before the editor has read the moves (a busy message thread, a slow host
+// idle): when something had asked the X server for the mouse buttons since
+// the last move, the framework read the now-held button into the old move
+// over the knob, pressed the knob there and dragged it to the button. A
+// randomize click moved Depth to 1.0 that way, a bypass click turned a knob.
+TEST_F (Vst2PluginEditor, AClickAfterPassingOverAKnobTurnsNoKnob)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    const PassOverCase cases[] {
+        { "editor just opened", Earlier::editorOpened },
+        { "a click on the invert button", Earlier::clickOnAButton },
+        { "a click on the Stages knob", Earlier::clickOnAKnob },
+    };
+
+    int turned = 0, tried = 0;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            auto plugin = createPluginInstance();
+            plugin->setParameter (depthParameter, 0.25f);
+            plugin->setParameter (bypassParameter, 0.0f);
+            host->movePointer (awayFromControls.x, awayFromControls.y);
+            open (*plugin);
+
+            idleFor (300, { plugin.get() });
+            plugin->clearCalls();
+
+            // The earlier gesture, and then the moves and the press, all
+            // before the editor looks: a busy message thread or a slow host
+            // idle. The button is held as a person holds it, the editor
+            // catching up meanwhile.
+            switch (c.before)
+            {
+                case Earlier::editorOpened:
+                    break;
+                case Earlier::clickOnAButton:
+                    clickAt (*host, invertButton);
+                    break;
+                case Earlier::clickOnAKnob:
+                    clickAt (*host, stagesKnobCentre);
+                    break;
+            }
+
+            host->movePointer (depthKnob.getCentreX(), depthKnob.getCentreY());
+            host->movePointer (powerButton.x, powerButton.y);
+            host->pressButton (true);
+            idleFor (80, { plugin.get() });
+            host->pressButton (false);
+            idleFor (200, { plugin.get() });
+            ++tried;
+
+            const auto calls = plugin->getCalls();
+
+            if (plugin->getParameter (depthParameter) != 0.25f || ! std::isnan (lastAutomation (calls, depthParameter)))
+            {
+                ++turned;
+                ADD_FAILURE() << "Depth went from 0.25 to " << plugin->getParameter (depthParameter) << ";" << describe (calls);
+            }
+
+            EXPECT_EQ (plugin->getParameter (bypassParameter), 1.0f) << "the click did not reach the power button";
+            plugin->closeEditor();
+        }
+    }
+
+    EXPECT_EQ (turned, 0) << "of " << tried << " clicks turned the knob passed over";
 }
