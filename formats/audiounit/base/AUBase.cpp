@@ -31,7 +31,9 @@ AUBase::AUBase (AudioComponentInstance inInstance, UInt32 numInputElements, UInt
     : ComponentBase (inInstance),
       mInitNumInputEls (numInputElements),
       mInitNumOutputEls (numOutputElements),
-      mInitNumGroupEls (numGroupElements)
+      mInitNumGroupEls (numGroupElements),
+      mNotificationThread ([listeners = mPropertyListeners, instance = inInstance]
+                           { listeners->Tell (instance, kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0); })
 {
     clearCurrentRenderTime();
 
@@ -52,7 +54,8 @@ AUBase::AUBase (AudioComponentInstance inInstance, UInt32 numInputElements, UInt
 
 AUBase::~AUBase()
 {
-    mNotificationThread.Stop();
+    // A delivery in progress holds the listeners; it calls none of them now.
+    AUBase::PrepareForClose();
     CFRelease (mCurrentPreset.presetName);
     CFRelease (mContextName);
     CFRelease (mNickName);
@@ -61,6 +64,12 @@ AUBase::~AUBase()
 void AUBase::PostConstructor()
 {
     CreateElements();
+}
+
+void AUBase::PrepareForClose()
+{
+    mPropertyListeners->Close();
+    mNotificationThread.Stop();
 }
 
 void AUBase::PreDestructor()
@@ -83,8 +92,6 @@ void AUBase::CreateElements()
 //==============================================================================
 OSStatus AUBase::DoInitialize()
 {
-    deliverPendingNotifications();
-
     if (IsInitialized())
         return noErr;
 
@@ -116,9 +123,9 @@ OSStatus AUBase::DoInitialize()
 
 void AUBase::DoCleanup()
 {
-    // No delivery of the thread's is in progress or begins once this returns.
+    // No delivery of the thread's begins once this returns; one in progress
+    // is not waited for (its listener may be waiting for this thread).
     mNotificationThread.Stop();
-    deliverPendingNotifications();
 
     if (IsInitialized())
         Cleanup();
@@ -171,28 +178,20 @@ OSStatus AUBase::RemovePropertyValue (AudioUnitPropertyID, AudioUnitScope, Audio
 //==============================================================================
 OSStatus AUBase::AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon)
 {
-    deliverPendingNotifications();
-    mPropertyListeners.Add ({ inID, inProc, inRefCon });
+    mPropertyListeners->Add ({ inID, inProc, inRefCon });
     return noErr;
 }
 
 OSStatus AUBase::RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                          void* inRefCon, bool refConSpecified)
 {
-    deliverPendingNotifications();
-    mPropertyListeners.Remove (inID, inProc, inRefCon, refConSpecified);
+    mPropertyListeners->Remove (inID, inProc, inRefCon, refConSpecified);
     return noErr;
 }
 
 void AUBase::PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
-    mPropertyListeners.Tell (GetComponentInstance(), inID, inScope, inElement);
-}
-
-void AUBase::deliverPendingNotifications()
-{
-    if (mLastRenderErrorUnheard.exchange (false, std::memory_order_relaxed))
-        PropertyChanged (kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0);
+    mPropertyListeners->Tell (GetComponentInstance(), inID, inScope, inElement);
 }
 
 OSStatus AUBase::AddRenderNotification (AURenderCallback inProc, void* inRefCon)

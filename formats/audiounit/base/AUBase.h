@@ -16,7 +16,7 @@
 // thread beside them. Listeners may be added, removed and called from
 // several host threads (AUPropertyListeners); the audio thread never calls
 // them: a render error is told from the plug-in's notification thread while
-// the unit is initialized (see PropertyChanged).
+// the unit is initialized, and only from there (see PropertyChanged).
 
 #include "AUInputElement.h"
 #include "AUNotificationThread.h"
@@ -29,6 +29,7 @@
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class AUBase : public ComponentBase
@@ -67,6 +68,10 @@ public:
     ~AUBase() override;
     // Message thread, after construction: creates the elements.
     void PostConstructor() override;
+    // Any thread, as the host closes the unit (a listener of it included): no
+    // listener is called from now on and the notification thread lets the
+    // unit go; waits for nothing.
+    void PrepareForClose() override;
     // Message thread, before destruction: as DoCleanup.
     void PreDestructor() override;
 
@@ -91,9 +96,9 @@ public:
     // Any host thread.
     virtual OSStatus AddPropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon);
     // Any host thread, a listener's own call included: every record of the ID
-    // and procedure (and reference, when given). Once it returns, those
-    // listeners are never called again; it waits only for a call of them in
-    // progress on another thread.
+    // and procedure (and reference, when given); none of them is called
+    // again. Outside a listener call it returns once none of them is running
+    // on another thread; inside one it waits for nothing.
     virtual OSStatus RemovePropertyListener (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                              void* inRefCon, bool refConSpecified);
     // Any thread: applied by the next render.
@@ -183,11 +188,11 @@ public:
 
     // Message thread: scopes of the unit's own (4 and up); none by default.
     virtual AUScope* GetScopeExtended (AudioUnitScope) { return nullptr; }
-    // A host thread, or the notification thread: tells every listener of the
-    // property, in registration order, with no lock held during the calls.
-    // Never from the audio thread: a render error is only flagged there, and
-    // told by the notification thread while the unit is initialized (or at the
-    // host's next property, listener or lifecycle call, whichever comes first).
+    // A host thread: tells every listener of the property, in registration
+    // order, with no lock held during the calls. A render error is only
+    // flagged on the audio thread, and the notification thread tells its
+    // listeners while the unit is initialized, never a host's call, so they
+    // never run on two threads at once.
     virtual void PropertyChanged (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement);
     // Message thread: a new element for a scope.
     virtual AUElement* CreateElement (AudioUnitScope scope, AudioUnitElement element);
@@ -229,7 +234,9 @@ public:
 
     // Message thread: creates the input, output and group elements once.
     void CreateElements();
-    // Message thread.
+    // Message thread. Initialised, the unit's render errors are told from the
+    // notification thread; cleanup stops that without waiting for a delivery
+    // in progress (its listener may be waiting for this thread).
     OSStatus DoInitialize();
     void DoCleanup();
 
@@ -308,9 +315,6 @@ private:
     void replaceName (CFStringRef& held, CFStringRef given);
     // Records a render error when none is recorded; audio thread.
     void setLastRenderError (OSStatus error);
-    // A host thread or the notification thread: tells the listeners of what
-    // the audio thread flagged.
-    void deliverPendingNotifications();
     void callRenderNotifications (AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                                   UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData);
     OSStatus renderChecked (AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
@@ -335,11 +339,11 @@ private:
     std::atomic<OSStatus> mLastRenderError { 0 };
     AUPreset mCurrentPreset { -1, nullptr };
     ParameterEventList mParamList;
-    AUPropertyListeners mPropertyListeners;
-    // A render error recorded on the audio thread that no listener has heard of yet.
-    std::atomic<bool> mLastRenderErrorUnheard { false };
-    // Tells of it while the unit is initialized; woken by the audio thread.
-    AUNotificationThread mNotificationThread { mLastRenderErrorUnheard, [this] { deliverPendingNotifications(); } };
+    // Shared with the notification thread's delivery, which may outlive the unit.
+    const std::shared_ptr<AUPropertyListeners> mPropertyListeners = std::make_shared<AUPropertyListeners>();
+    // Tells the listeners of a render error while the unit is initialized;
+    // woken by the audio thread.
+    AUNotificationThread mNotificationThread;
     bool mBuffersAllocated = false;
     CFStringRef mNickName = nullptr;
     RelaxedRecord<HostCallbackInfo> mHostCallbackInfo;

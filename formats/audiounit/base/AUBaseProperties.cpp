@@ -55,7 +55,6 @@ bool AUBase::isStreamFormatWritableFor (AudioUnitScope inScope, AudioUnitElement
 OSStatus AUBase::DispatchGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                           UInt32& outDataSize, Boolean& outWritable)
 {
-    deliverPendingNotifications();
     const bool global = inScope == kAudioUnitScope_Global;
 
     switch (inID)
@@ -254,8 +253,6 @@ OSStatus AUBase::DispatchGetPropertyInfo (AudioUnitPropertyID inID, AudioUnitSco
 OSStatus AUBase::DispatchGetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       void* outData)
 {
-    deliverPendingNotifications();
-
     if (outData == nullptr)
         return kAudio_ParamError;
 
@@ -491,8 +488,6 @@ OSStatus AUBase::setHostCallbacks (const void* inData, UInt32 inDataSize)
 OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                       const void* inData, UInt32 inDataSize)
 {
-    deliverPendingNotifications();
-
     if (inData == nullptr)
         return kAudio_ParamError;
 
@@ -671,8 +666,6 @@ OSStatus AUBase::DispatchSetProperty (AudioUnitPropertyID inID, AudioUnitScope i
 //==============================================================================
 OSStatus AUBase::DispatchRemovePropertyValue (AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement)
 {
-    deliverPendingNotifications();
-
     switch (inID)
     {
         case kAudioUnitProperty_AudioChannelLayout:

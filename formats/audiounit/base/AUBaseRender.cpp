@@ -148,13 +148,10 @@ void AUBase::setLastRenderError (OSStatus error)
     OSStatus none = noErr;
 
     // The listeners are the host's, called with whatever they take: they hear
-    // of it from the notification thread (or the host's next call), never from
-    // this one, which only posts its wake-up.
+    // of it from the notification thread, never from this one, which only
+    // posts its wake-up.
     if (mLastRenderError.compare_exchange_strong (none, error, std::memory_order_relaxed))
-    {
-        mLastRenderErrorUnheard.store (true, std::memory_order_relaxed);
         mNotificationThread.Wake();
-    }
 }
 
 //==============================================================================

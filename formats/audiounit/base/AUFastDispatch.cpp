@@ -15,9 +15,12 @@ OSStatus AUBaseFastGetParameter (void* inComponentStorage, AudioUnitParameterID 
     if (inComponentStorage == nullptr || outValue == nullptr)
         return kAudio_ParamError;
 
+    auto& unit = *static_cast<AUBase*> (inComponentStorage);
+    const ComponentBase::CallHold hold (unit);
+
     return AUCallReturningStatus ([&]
     {
-        return static_cast<AUBase*> (inComponentStorage)->GetParameter (inID, inScope, inElement, *outValue);
+        return unit.GetParameter (inID, inScope, inElement, *outValue);
     });
 }
 
@@ -27,9 +30,12 @@ OSStatus AUBaseFastSetParameter (void* inComponentStorage, AudioUnitParameterID 
     if (inComponentStorage == nullptr)
         return kAudio_ParamError;
 
+    auto& unit = *static_cast<AUBase*> (inComponentStorage);
+    const ComponentBase::CallHold hold (unit);
+
     return AUCallReturningStatus ([&]
     {
-        return static_cast<AUBase*> (inComponentStorage)->SetParameter (inID, inScope, inElement, inValue, inBufferOffsetInFrames);
+        return unit.SetParameter (inID, inScope, inElement, inValue, inBufferOffsetInFrames);
     });
 }
 
@@ -41,10 +47,12 @@ OSStatus AUBaseFastRender (void* inComponentStorage, AudioUnitRenderActionFlags*
         return kAudio_ParamError;
 
     AudioUnitRenderActionFlags noFlags = 0;
+    auto& unit = *static_cast<AUBase*> (inComponentStorage);
+    const ComponentBase::CallHold hold (unit);
 
     return AUCallReturningStatus ([&]
     {
-        return static_cast<AUBase*> (inComponentStorage)->DoRender (ioActionFlags != nullptr ? *ioActionFlags : noFlags,
-                                                                    *inTimeStamp, inOutputBusNumber, inNumberFrames, *ioData);
+        return unit.DoRender (ioActionFlags != nullptr ? *ioActionFlags : noFlags, *inTimeStamp, inOutputBusNumber,
+                              inNumberFrames, *ioData);
     });
 }

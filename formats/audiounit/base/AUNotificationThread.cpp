@@ -2,51 +2,63 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
+#include <csignal>
+#include <dlfcn.h>
 #include <mutex>
+#include <pthread.h>
 #include <semaphore.h>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+struct AUNotificationThread::Unit
+{
+    explicit Unit (std::function<void()> d) : deliver (std::move (d)) {}
+
+    // Set by the audio thread, taken by the delivery that tells it.
+    std::atomic<bool> news { false };
+    const std::function<void()> deliver;
+};
+
 //==============================================================================
-// The process's one notification thread and the units it serves.
+// The process's one notification thread and the units it serves. Made once
+// and never destroyed: its thread may be inside a host's listener whenever
+// the process or the library would have it go.
+//
+// Who waits for whom: the creation lock and the worker's lock are held for
+// a few instructions at a time and never around a delivery or any other
+// call out; fork() takes both (beforeFork), from the forking thread, which
+// holds neither. Nothing else here waits, but the thread for its semaphore.
 class AUNotificationThread::Worker
 {
 public:
-    Worker()
+    // Null while no unit has started.
+    static Worker* get() noexcept   { return instance.load (std::memory_order_acquire); }
+
+    // The worker with its thread running, made when there is none (first
+    // start in the process, or in a child of fork()). Throws
+    // std::system_error when the system has no thread (or semaphore) to give.
+    static Worker& start()
     {
-        if (sem_init (&wakeUp, 0, 0) != 0)
-            throw std::system_error (errno, std::generic_category());
+        const std::lock_guard<std::mutex> guard (creationLock);
+        auto* worker = instance.load (std::memory_order_relaxed);
 
-        try
+        if (worker == nullptr)
         {
-            thread = std::thread ([this] { run(); });
-        }
-        catch (...)
-        {
-            sem_destroy (&wakeUp);
-            throw;
-        }
-    }
-
-    ~Worker()
-    {
-        stopping.store (true);
-        post();
-
-        // Let go from inside one of its own deliveries (the last unit closed
-        // by its own listener after the library's reference went): it cannot
-        // be waited for, and its semaphore stays.
-        if (thread.get_id() == std::this_thread::get_id())
-        {
-            thread.detach();
-            return;
+            worker = new Worker();
+            keepLibraryLoaded();
+            pthread_atfork (&beforeFork, &afterForkInParent, &afterForkInChild);
+            instance.store (worker, std::memory_order_release);
         }
 
-        thread.join();
-        sem_destroy (&wakeUp);
+        if (! worker->threadRunning)
+        {
+            worker->startThread();
+            worker->threadRunning = true;
+        }
+
+        return *worker;
     }
 
     Worker (const Worker&) = delete;
@@ -55,47 +67,113 @@ public:
     // Lock-free: an atomic increment, and a wake-up of the waiting thread.
     void post() noexcept   { sem_post (&wakeUp); }
 
-    void add (AUNotificationThread& unit)
+    void add (std::shared_ptr<Unit> unit)
     {
         {
             const std::lock_guard<std::mutex> guard (lock);
-            units.push_back (&unit);
+            units.push_back (std::move (unit));
         }
 
         // News flagged before the unit was served.
         post();
     }
 
-    void remove (AUNotificationThread& unit)
+    void remove (const Unit& unit)
     {
-        std::unique_lock<std::mutex> guard (lock);
-        units.erase (std::remove (units.begin(), units.end(), &unit), units.end());
-
-        if (std::this_thread::get_id() != thread.get_id())
-            deliveryEnded.wait (guard, [&] { return delivering != &unit; });
+        const std::lock_guard<std::mutex> guard (lock);
+        units.erase (std::remove_if (units.begin(), units.end(), [&] (const auto& u) { return u.get() == &unit; }),
+                     units.end());
     }
 
 private:
+    Worker()
+    {
+        if (sem_init (&wakeUp, 0, 0) != 0)
+            throw std::system_error (errno, std::generic_category());
+    }
+
+    // The thread is born with asynchronous signals blocked: a host's handler
+    // must never run on it (nor a signal's default end the process from it
+    // rather than from the host's threads). Faults stay deliverable.
+    void startThread()
+    {
+        sigset_t blocked, previous;
+        sigfillset (&blocked);
+
+        for (const int fault : { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS })
+            sigdelset (&blocked, fault);
+
+        pthread_sigmask (SIG_SETMASK, &blocked, &previous);
+
+        try
+        {
+            std::thread ([this] { run(); }).detach();
+        }
+        catch (...)
+        {
+            pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+            throw;
+        }
+
+        pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+    }
+
+    // A host may unload the library with a unit left open: this thread's code
+    // must stay where it is. Pins the module this code is in.
+    static void keepLibraryLoaded() noexcept
+    {
+        Dl_info info {};
+
+        if (dladdr (&instance, &info) != 0 && info.dli_fname != nullptr)
+            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+
+    // fork() copies the locks as they stand and no thread: both are taken
+    // around it, so that the child gets them free, and the child's first
+    // start makes a thread for the units it opens. The units it inherited
+    // are not served there: their listeners' state is as the fork found it,
+    // maybe in the middle of a walk.
+    static void beforeFork() noexcept
+    {
+        creationLock.lock();
+
+        if (auto* worker = get())
+            worker->lock.lock();
+    }
+
+    static void afterForkInParent() noexcept
+    {
+        if (auto* worker = get())
+            worker->lock.unlock();
+
+        creationLock.unlock();
+    }
+
+    static void afterForkInChild() noexcept
+    {
+        if (auto* worker = get())
+        {
+            worker->units.clear();
+            worker->lock.unlock();
+            worker->threadRunning = false;
+        }
+
+        creationLock.unlock();
+    }
+
     void run()
     {
+        pthread_setname_np (pthread_self(), "AU notifications");
+
         for (;;)
         {
             if (sem_wait (&wakeUp) != 0)
-            {
-                if (errno == EINTR)
-                    continue;
+                continue;   // interrupted
 
-                return;
-            }
-
-            // Wake-ups that came meanwhile are answered by this round. A
-            // stop's wake-up may be among them: the flag is read after them.
+            // Wake-ups that came meanwhile are answered by this round.
             while (sem_trywait (&wakeUp) == 0)
             {
             }
-
-            if (stopping.load())
-                return;
 
             deliverNews();
         }
@@ -103,23 +181,23 @@ private:
 
     // One unit after the other, no lock held while one delivers; rounds until
     // one finds no news, so that news which came during a round, or a unit
-    // that a change of the list made it pass over, is met by the next.
+    // that a change of the list made it pass over, is met by the next. The
+    // delivery holds its unit's share, so a unit that goes meanwhile is gone
+    // only once its delivery has ended.
     void deliverNews()
     {
         std::unique_lock<std::mutex> guard (lock);
 
-        for (bool delivered = true; delivered && ! stopping.load();)
+        for (bool delivered = true; delivered;)
         {
             delivered = false;
 
             for (std::size_t i = 0; i < units.size(); ++i)
             {
-                auto* unit = units[i];
-
-                if (! unit->pending.load (std::memory_order_relaxed))
+                if (! units[i]->news.exchange (false, std::memory_order_relaxed))
                     continue;
 
-                delivering = unit;
+                auto unit = units[i];
                 guard.unlock();
 
                 try
@@ -131,44 +209,28 @@ private:
                     // A failing delivery ends neither the thread nor the others'.
                 }
 
+                unit.reset();
                 guard.lock();
-                delivering = nullptr;
-                deliveryEnded.notify_all();
                 delivered = true;
             }
         }
     }
 
     sem_t wakeUp;
-    std::atomic<bool> stopping { false };
     std::mutex lock;
-    std::condition_variable deliveryEnded;
-    std::vector<AUNotificationThread*> units;
-    AUNotificationThread* delivering = nullptr;
-    std::thread thread;
+    std::vector<std::shared_ptr<Unit>> units;
+    bool threadRunning = false;   // under the creation lock
+
+    static std::atomic<Worker*> instance;
+    static std::mutex creationLock;
 };
 
-namespace
-{
-// Made with the first unit that starts; kept here until the library goes,
-// and by every unit that has started, so it outlives them all.
-std::shared_ptr<AUNotificationThread::Worker> sharedWorker()
-{
-    static std::mutex lock;
-    static std::shared_ptr<AUNotificationThread::Worker> worker;
-
-    const std::lock_guard<std::mutex> guard (lock);
-
-    if (worker == nullptr)
-        worker = std::make_shared<AUNotificationThread::Worker>();
-
-    return worker;
-}
-} // namespace
+std::atomic<AUNotificationThread::Worker*> AUNotificationThread::Worker::instance { nullptr };
+std::mutex AUNotificationThread::Worker::creationLock;
 
 //==============================================================================
-AUNotificationThread::AUNotificationThread (const std::atomic<bool>& p, std::function<void()> d)
-    : pending (p), deliver (std::move (d))
+AUNotificationThread::AUNotificationThread (std::function<void()> deliver)
+    : unit (std::make_shared<Unit> (std::move (deliver)))
 {
 }
 
@@ -179,40 +241,33 @@ AUNotificationThread::~AUNotificationThread()
 
 void AUNotificationThread::Start()
 {
-    if (started)
+    if (started.exchange (true))
         return;
 
-    if (keptWorker == nullptr)
+    try
     {
-        try
-        {
-            keptWorker = sharedWorker();
-        }
-        catch (const std::system_error&)
-        {
-            // No thread to be had: the listeners hear at the host's next call instead.
-            return;
-        }
-
-        worker.store (keptWorker.get(), std::memory_order_release);
+        Worker::start().add (unit);
     }
-
-    keptWorker->add (*this);
-    started = true;
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the host hears of render errors when it reads them.
+        started.store (false);
+    }
 }
 
 void AUNotificationThread::Stop()
 {
-    // Also when a stop from inside a delivery has already taken the unit off:
-    // a delivery of its own may still be in progress.
-    if (keptWorker != nullptr)
-        keptWorker->remove (*this);
+    if (! started.exchange (false))
+        return;
 
-    started = false;
+    if (auto* worker = Worker::get())
+        worker->remove (*unit);
 }
 
 void AUNotificationThread::Wake() noexcept
 {
-    if (auto* w = worker.load (std::memory_order_acquire))
-        w->post();
+    unit->news.store (true, std::memory_order_relaxed);
+
+    if (auto* worker = Worker::get())
+        worker->post();
 }

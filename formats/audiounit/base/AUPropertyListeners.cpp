@@ -5,25 +5,8 @@
 
 namespace
 {
-// The listener calls in progress on this thread, innermost first: a removal
-// made inside one of them must not wait for it, nor for one further out.
-struct CallOnThisThread
-{
-    const void* entry;
-    const CallOnThisThread* outer;
-};
-
-thread_local const CallOnThisThread* innermostCall = nullptr;
-
-int callsOnThisThread (const void* entry) noexcept
-{
-    int calls = 0;
-
-    for (auto* call = innermostCall; call != nullptr; call = call->outer)
-        calls += call->entry == entry ? 1 : 0;
-
-    return calls;
-}
+// The listener calls in progress on this thread, of every list.
+thread_local int listenerCallsOnThisThread = 0;
 } // namespace
 
 //==============================================================================
@@ -33,17 +16,17 @@ class AUPropertyListeners::ScopedCall
 {
 public:
     ScopedCall (AUPropertyListeners& l, std::unique_lock<std::mutex>& g, Entry& e)
-        : listeners (l), guard (g), entry (e), call { &e, innermostCall }
+        : listeners (l), guard (g), entry (e)
     {
         ++entry.calls;
-        innermostCall = &call;
+        ++listenerCallsOnThisThread;
         guard.unlock();
     }
 
     ~ScopedCall()
     {
         guard.lock();
-        innermostCall = call.outer;
+        --listenerCallsOnThisThread;
         --entry.calls;
 
         if (entry.removed)
@@ -57,14 +40,13 @@ private:
     AUPropertyListeners& listeners;
     std::unique_lock<std::mutex>& guard;
     Entry& entry;
-    const CallOnThisThread call;
 };
 
 //==============================================================================
 void AUPropertyListeners::Add (const AUPropertyListener& listener)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    entries.push_back ({ listener });
+    entries.push_back ({ listener, nextSerial++ });
 }
 
 void AUPropertyListeners::Remove (AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon,
@@ -82,14 +64,17 @@ void AUPropertyListeners::Remove (AudioUnitPropertyID inID, AudioUnitPropertyLis
         if (matches (entry))
             entry.removed = true;
 
-    // Calls that began before the removal end before it returns.
-    callEnded.wait (guard, [&]
+    // Calls that began before the removal end before it returns, unless it
+    // comes from inside a listener call: then the calls it would wait for may
+    // be waiting for this thread.
+    if (! IsInsideListenerCall())
     {
-        return std::none_of (entries.begin(), entries.end(), [&] (const Entry& entry)
+        callEnded.wait (guard, [&]
         {
-            return entry.removed && matches (entry) && entry.calls > callsOnThisThread (&entry);
+            return std::none_of (entries.begin(), entries.end(),
+                                 [&] (const Entry& entry) { return entry.removed && matches (entry) && entry.calls > 0; });
         });
-    });
+    }
 
     eraseRemoved();
 }
@@ -99,9 +84,12 @@ void AUPropertyListeners::Tell (AudioComponentInstance inInstance, AudioUnitProp
 {
     std::unique_lock<std::mutex> guard (lock);
 
+    // Entries are in serial order: those from `newest` on came during the walk.
+    const auto newest = nextSerial;
+
     // The entry being called stays in the list, so the walk goes on from it
     // whatever was added or removed meanwhile.
-    for (auto it = entries.begin(); it != entries.end();)
+    for (auto it = entries.begin(); it != entries.end() && it->serial < newest && ! closed;)
     {
         auto& entry = *it;
 
@@ -119,6 +107,17 @@ void AUPropertyListeners::Tell (AudioComponentInstance inInstance, AudioUnitProp
 
         it = next;
     }
+}
+
+void AUPropertyListeners::Close()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    closed = true;
+}
+
+bool AUPropertyListeners::IsInsideListenerCall() noexcept
+{
+    return listenerCallsOnThisThread > 0;
 }
 
 void AUPropertyListeners::eraseRemoved()

@@ -1,5 +1,7 @@
 #include "ComponentBase.h"
 
+#include "AUEntryStatus.h"
+
 #include "formats/audiounit/platform/AudioUnitConstants.h"
 #include "formats/audiounit/platform/AudioUnitHostFunctions.h"
 #include "formats/audiounit/platform/DarwinServices.h"
@@ -91,12 +93,23 @@ const CoreServices& getCoreServices()
     Platform::dispatch_once_f (&coreServicesOnce, nullptr, loadCoreServices);
     return coreServices;
 }
+
+// A Component Manager instance: made with new by the open selector.
+OSStatus disposeByDelete (ComponentBase& instance)
+{
+    if (const auto result = AUCallReturningStatus ([&] { instance.PreDestructor(); return noErr; }); result != noErr)
+        return result;
+
+    delete &instance;
+    return noErr;
+}
 } // namespace
 
 //==============================================================================
 ComponentBase::ComponentBase (AudioComponentInstance inInstance)
     : mComponentInstance (inInstance),
-      mInstanceKind (newInstanceKind.load (std::memory_order_relaxed))
+      mInstanceKind (newInstanceKind.load (std::memory_order_relaxed)),
+      mDisposer (&disposeByDelete)
 {
 }
 
@@ -160,13 +173,44 @@ OSStatus ComponentBase::ComponentEntryDispatch (const ComponentParameters* param
         }
 
         case kComponentCloseSelect:
-            instance->PreDestructor();
-            delete instance;
-            return noErr;
+            return instance->CloseByHost();
 
         default:
             return badComponentSelector;
     }
+}
+
+//==============================================================================
+OSStatus ComponentBase::CloseByHost()
+{
+    PrepareForClose();
+
+    if (mHolds.fetch_sub (1, std::memory_order_acq_rel) != 1)
+        return noErr;
+
+    const auto result = mDisposer (*this);
+
+    if (result != noErr)
+        mHolds.store (1, std::memory_order_relaxed);
+
+    return result;
+}
+
+void ComponentBase::releaseHold()
+{
+    // The last to let go saw every other call's work (release, then acquire).
+    if (mHolds.fetch_sub (1, std::memory_order_acq_rel) == 1)
+        mDisposer (*this);   // a failure has no one to tell: the memory stays
+}
+
+ComponentBase::CallHold::CallHold (ComponentBase& i) noexcept : instance (i)
+{
+    instance.mHolds.fetch_add (1, std::memory_order_relaxed);
+}
+
+ComponentBase::CallHold::~CallHold()
+{
+    instance.releaseHold();
 }
 
 //==============================================================================

@@ -7,6 +7,8 @@
 
 #include "formats/audiounit/platform/AudioUnitABI.h"
 
+#include <atomic>
+
 class ComponentBase
 {
 public:
@@ -27,6 +29,11 @@ public:
 
     // Message thread, right after construction.
     virtual void PostConstructor() {}
+    // Any thread, when the host closes the instance (from inside a call of
+    // its own, or beside one, included): it stops talking to the host. Must
+    // not wait. PreDestructor and the destructor follow once no call holds
+    // the instance (CallHold).
+    virtual void PrepareForClose() {}
     // Message thread, right before destruction.
     virtual void PreDestructor() {}
     // Any thread: the component's version.
@@ -47,6 +54,36 @@ public:
     // Message thread: the component selectors no earlier stage handled
     // (version, can-do, close); 0x80008002 for the rest.
     static OSStatus ComponentEntryDispatch (const ComponentParameters* params, ComponentBase* instance);
+
+    // How an open path disposes of its instance: PreDestructor, destruction,
+    // freeing. Answers the status of a failure, and then frees nothing.
+    using Disposer = OSStatus (*) (ComponentBase&);
+    // Message thread, right after construction: how the open path disposes
+    // of it (by default, PreDestructor and delete).
+    void SetDisposer (Disposer disposer) noexcept               { mDisposer = disposer; }
+
+    // The host's close, on any thread: PrepareForClose, then the host lets go
+    // of the instance. Disposes of it when nothing else holds it and answers
+    // the disposer's status; else answers 0 at once, and the last call in
+    // progress disposes of it as it ends. A failed disposal keeps the host's
+    // hold, so the host may close again.
+    OSStatus CloseByHost();
+
+    // Held by an entry for the length of a call into the instance, so that
+    // the instance outlives the call whatever its listeners and callbacks do
+    // (close it, from this thread or another) and the close waits for none.
+    class CallHold
+    {
+    public:
+        explicit CallHold (ComponentBase& instance) noexcept;
+        ~CallHold();
+
+        CallHold (const CallHold&) = delete;
+        CallHold& operator= (const CallHold&) = delete;
+
+    private:
+        ComponentBase& instance;
+    };
 
     // Message thread: Open and Close of a factory's record (ComponentEntry.h).
     // A failed Open destroys what it made, frees the record and returns the
@@ -72,6 +109,11 @@ public:
     };
 
 private:
+    void releaseHold();
+
     AudioComponentInstance mComponentInstance;
     UInt32 mInstanceKind;
+    // The host's, from open to close, and one for each call in progress.
+    std::atomic<int> mHolds { 1 };
+    Disposer mDisposer;
 };

@@ -9,9 +9,38 @@
 
 namespace
 {
-AUBase& unitOf (void* self)
+AudioComponentPlugInInstance& recordOf (ComponentBase& instance) noexcept
 {
-    return static_cast<AUBase&> (*static_cast<AudioComponentPlugInInstance*> (self)->GetInstance());
+    return *reinterpret_cast<AudioComponentPlugInInstance*> (reinterpret_cast<unsigned char*> (&instance)
+                                                             - offsetof (AudioComponentPlugInInstance, mInstanceStorage));
+}
+
+// An instance that a factory's record holds: destroyed in place, and the
+// record freed with it.
+OSStatus disposeRecord (ComponentBase& instance)
+{
+    auto& record = recordOf (instance);
+
+    const auto result = AUCallReturningStatus ([&]
+    {
+        instance.PreDestructor();
+        record.mDestruct (record.mInstanceStorage);
+        return noErr;
+    });
+
+    if (result == noErr)
+        std::free (&record);
+
+    return result;
+}
+
+// A method entry's call: the instance is held while it runs.
+template <typename Call>
+OSStatus callUnit (void* self, Call&& call) noexcept
+{
+    auto& unit = static_cast<AUBase&> (*static_cast<AudioComponentPlugInInstance*> (self)->GetInstance());
+    const ComponentBase::CallHold hold (unit);
+    return AUCallReturningStatus ([&] { return call (unit); });
 }
 
 // Properties whose value holds a Core Foundation object retained for the
@@ -148,87 +177,87 @@ OSStatus render (AUBase& unit, AudioUnitRenderActionFlags* ioActionFlags, const 
 // The method entries of the factory's record.
 OSStatus AUMethodInitialize (void* self)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).DoInitialize(); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.DoInitialize(); });
 }
 
 OSStatus AUMethodUninitialize (void* self)
 {
-    return AUCallReturningStatus ([&] { unitOf (self).DoCleanup(); return noErr; });
+    return callUnit (self, [] (AUBase& unit) { unit.DoCleanup(); return noErr; });
 }
 
 OSStatus AUMethodGetPropertyInfo (void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                   UInt32* outDataSize, Boolean* outWritable)
 {
-    return AUCallReturningStatus ([&] { return getPropertyInfo (unitOf (self), id, scope, element, outDataSize, outWritable); });
+    return callUnit (self, [&] (AUBase& unit) { return getPropertyInfo (unit, id, scope, element, outDataSize, outWritable); });
 }
 
 OSStatus AUMethodGetProperty (void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                               void* outData, UInt32* ioDataSize)
 {
-    return AUCallReturningStatus ([&] { return getProperty (unitOf (self), id, scope, element, outData, ioDataSize); });
+    return callUnit (self, [&] (AUBase& unit) { return getProperty (unit, id, scope, element, outData, ioDataSize); });
 }
 
 OSStatus AUMethodSetProperty (void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                               const void* inData, UInt32 inDataSize)
 {
-    return AUCallReturningStatus ([&] { return setProperty (unitOf (self), id, scope, element, inData, inDataSize); });
+    return callUnit (self, [&] (AUBase& unit) { return setProperty (unit, id, scope, element, inData, inDataSize); });
 }
 
 OSStatus AUMethodGetParameter (void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                                AudioUnitParameterValue* outValue)
 {
-    return AUCallReturningStatus ([&] { return getParameter (unitOf (self), id, scope, element, outValue); });
+    return callUnit (self, [&] (AUBase& unit) { return getParameter (unit, id, scope, element, outValue); });
 }
 
 OSStatus AUMethodSetParameter (void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                                AudioUnitParameterValue value, UInt32 bufferOffset)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).SetParameter (id, scope, element, value, bufferOffset); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.SetParameter (id, scope, element, value, bufferOffset); });
 }
 
 OSStatus AUMethodReset (void* self, AudioUnitScope scope, AudioUnitElement element)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).Reset (scope, element); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.Reset (scope, element); });
 }
 
 OSStatus AUMethodAddPropertyListener (void* self, AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).AddPropertyListener (id, proc, refCon); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.AddPropertyListener (id, proc, refCon); });
 }
 
 OSStatus AUMethodRemovePropertyListener (void* self, AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).RemovePropertyListener (id, proc, nullptr, false); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.RemovePropertyListener (id, proc, nullptr, false); });
 }
 
 OSStatus AUMethodRender (void* self, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp,
                          UInt32 inOutputBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData)
 {
-    return AUCallReturningStatus ([&]
+    return callUnit (self, [&] (AUBase& unit)
     {
-        return render (unitOf (self), ioActionFlags, inTimeStamp, inOutputBusNumber, inNumberFrames, ioData);
+        return render (unit, ioActionFlags, inTimeStamp, inOutputBusNumber, inNumberFrames, ioData);
     });
 }
 
 OSStatus AUMethodAddRenderNotify (void* self, AURenderCallback proc, void* refCon)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).AddRenderNotification (proc, refCon); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.AddRenderNotification (proc, refCon); });
 }
 
 OSStatus AUMethodRemoveRenderNotify (void* self, AURenderCallback proc, void* refCon)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).RemoveRenderNotification (proc, refCon); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.RemoveRenderNotification (proc, refCon); });
 }
 
 OSStatus AUMethodScheduleParameters (void* self, const AudioUnitParameterEvent* events, UInt32 numEvents)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).ScheduleParameter (events, numEvents); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.ScheduleParameter (events, numEvents); });
 }
 
 OSStatus AUMethodRemovePropertyListenerWithUserData (void* self, AudioUnitPropertyID id,
                                                      AudioUnitPropertyListenerProc proc, void* refCon)
 {
-    return AUCallReturningStatus ([&] { return unitOf (self).RemovePropertyListener (id, proc, refCon, true); });
+    return callUnit (self, [&] (AUBase& unit) { return unit.RemovePropertyListener (id, proc, refCon, true); });
 }
 
 template <typename Function>
@@ -275,6 +304,7 @@ OSStatus ComponentBase::AP_Open (void* self, AudioComponentInstance compInstance
     {
         const NewInstanceScope newInstance (kAudioComponentInstance);
         instance = static_cast<ComponentBase*> (record->mConstruct (record->mInstanceStorage, compInstance));
+        instance->SetDisposer (&disposeRecord);
         instance->PostConstructor();
         return noErr;
     });
@@ -298,18 +328,7 @@ OSStatus ComponentBase::AP_Close (void* self)
         return kAudio_ParamError;
 
     auto* record = static_cast<AudioComponentPlugInInstance*> (self);
-
-    const auto result = AUCallReturningStatus ([&]
-    {
-        record->GetInstance()->PreDestructor();
-        record->mDestruct (record->mInstanceStorage);
-        return noErr;
-    });
-
-    if (result == noErr)
-        std::free (record);
-
-    return result;
+    return AUCallReturningStatus ([&] { return record->GetInstance()->CloseByHost(); });
 }
 
 //==============================================================================

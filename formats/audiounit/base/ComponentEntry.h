@@ -133,6 +133,13 @@ public:
 
         auto* unit = static_cast<Class*> (static_cast<AUBase*> (storage));
 
+        // The close lets go of the host's hold; every other call holds the
+        // instance while it runs.
+        if (params->what == kComponentCloseSelect)
+            return AUCallReturningStatus ([&] { return unit->CloseByHost(); });
+
+        const ComponentBase::CallHold hold (*unit);
+
         if (params->what == kMusicDeviceMIDIEventSelect || params->what == kMusicDeviceSysExSelect)
             return AUCallReturningStatus ([&] { return AUMIDIBase::ComponentEntryDispatch (params, unit); });
 

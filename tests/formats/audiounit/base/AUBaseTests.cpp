@@ -174,7 +174,9 @@ TEST_F (AuBase, ListenersAreCalledInRegistrationOrderAndRemovedByMatch)
     EXPECT_EQ (listenerCalls, (std::vector<ListenerCall> { { "B:2", 14, 0, 0 }, { "B:1", 8, 1, 0 } }));
 }
 
-TEST_F (AuBase, AListenerAddedDuringACallIsCalledToo)
+// A listener added during a walk is called from the next change on: one
+// that adds itself again would otherwise keep a walk going for good.
+TEST_F (AuBase, AListenerAddedDuringACallWaitsForTheNextChange)
 {
     static TestUnit* target = unit.unit.get();
     static char added[] = "added";
@@ -193,6 +195,10 @@ TEST_F (AuBase, AListenerAddedDuringACallIsCalledToo)
         unit->AddPropertyListener (1000 + i, listenerB, added);
 
     unit->AddPropertyListener (5, Adder::call, nullptr);
+    unit->PropertyChanged (5, 0, 0);
+    EXPECT_EQ (listenerCalls, (std::vector<ListenerCall> { { "adder", 5, 0, 0 } }));
+
+    listenerCalls.clear();
     unit->PropertyChanged (5, 0, 0);
     EXPECT_EQ (listenerCalls, (std::vector<ListenerCall> { { "adder", 5, 0, 0 }, { "A:added", 5, 0, 0 } }));
 }

@@ -388,12 +388,11 @@ TEST (AuProperties, LastRenderErrorIsClearedByReadingIt)
 
     EXPECT_EQ (unit.unit->DoRender (flags, stamp, 0, 16, buffers.list()), kAudioUnitErr_Uninitialized);
 
-    // The render's thread calls no listener: the host's next call tells them, once.
-    EXPECT_TRUE (unit.heard.empty());
+    // Neither the render's thread nor the host's calls tell the listeners:
+    // the unit's notification thread does, once the unit is initialized.
     EXPECT_EQ (unit.get<OSStatus> (22), kAudioUnitErr_Uninitialized);
-    EXPECT_EQ (unit.heard, (Notifications { { 22, 0, 0 } }));
     EXPECT_EQ (unit.get<OSStatus> (22), noErr);
-    EXPECT_EQ (unit.heard.size(), 1u);
+    EXPECT_TRUE (unit.heard.empty());
 }
 
 //==============================================================================

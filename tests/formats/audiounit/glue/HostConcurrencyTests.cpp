@@ -4,6 +4,7 @@
 // under ThreadSanitizer in CI (scripts/tsan.sh), where any data race fails.
 
 #include "AuPluginLibrary.h"
+#include "HostThreadsSupport.h"
 
 #include "tests/support/AllocationCounter.h"
 
@@ -22,8 +23,8 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr UInt32 blockSize = 256;
+using namespace AuHostThreadsSupport;
+
 constexpr int numParameters = 19;
 
 // A host's audio thread: renders stereo blocks into its own buffers until
@@ -90,14 +91,6 @@ struct ListenerContext
             context.callsAfterRemove.fetch_add (1);
     }
 };
-
-OSStatus readLastRenderError (AuInstance& unit)
-{
-    OSStatus error = 0;
-    UInt32 size = sizeof (error);
-    EXPECT_EQ (unit.getProperty (kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0, &error, &size), noErr);
-    return error;
-}
 
 class AuHostThreads : public ::testing::TestWithParam<AuEntry> {};
 } // namespace
@@ -321,8 +314,9 @@ struct ChangingListener
 // Of two listeners of the maximum frames per slice (and one of the stream
 // format), the first has the listeners changed during its call, from its own
 // thread or from another host thread it waits for; then the property changes
-// once more. Every listener registered and not removed before its turn is
-// called once per change, and no change waits for the call in progress.
+// once more. Every listener registered when the property changed and not
+// removed before its turn is called once per change (one added meanwhile
+// from the next change on), and no change waits for the call in progress.
 TEST_P (AuHostThreads, AListenerMayChangeTheListenersFromItsOwnThreadOrAnother)
 {
     struct Listeners
@@ -360,7 +354,7 @@ TEST_P (AuHostThreads, AListenerMayChangeTheListenersFromItsOwnThreadOrAnother)
         { "another thread removes the first with another reference", true, false,
           [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, changing, &l.second); }, 2, 2, 0 },
         { "another thread adds a listener", true, false,
-          [&] (Listeners& l) { return l.unit.addPropertyListener (frames, counting, &l.added); }, 2, 2, 2 },
+          [&] (Listeners& l) { return l.unit.addPropertyListener (frames, counting, &l.added); }, 2, 2, 1 },
         { "it removes itself", false, false,
           [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, changing, &l.first); }, 1, 2, 0 },
         { "it removes itself by its procedure", false, true,
@@ -370,7 +364,7 @@ TEST_P (AuHostThreads, AListenerMayChangeTheListenersFromItsOwnThreadOrAnother)
         { "it removes the second", false, false,
           [&] (Listeners& l) { return l.unit.removePropertyListenerWithUserData (frames, counting, &l.second); }, 2, 0, 0 },
         { "it adds a listener", false, false,
-          [&] (Listeners& l) { return l.unit.addPropertyListener (frames, counting, &l.added); }, 2, 2, 2 },
+          [&] (Listeners& l) { return l.unit.addPropertyListener (frames, counting, &l.added); }, 2, 2, 1 },
     };
 
     for (const auto& c : cases)
@@ -461,21 +455,6 @@ OSStatus ignoreRenderNotification (void*, AudioUnitRenderActionFlags*, const Aud
     return noErr;
 }
 
-// Renders stereo blocks of silence into the host's buffers, `numBuffers` of
-// them in the list.
-OSStatus renderBlockAt (AuInstance& unit, Float64 sampleTime, UInt32 numBuffers, float* left, float* right)
-{
-    alignas (16) unsigned char listBytes[getAudioBufferListSize (2)] {};
-    auto& list = *reinterpret_cast<AudioBufferList*> (listBytes);
-    list.mNumberBuffers = numBuffers;
-    getAudioBuffers (list)[0] = { 1, blockSize * 4, left };
-    getAudioBuffers (list)[1] = { 1, blockSize * 4, right };
-    AudioTimeStamp stamp {};
-    stamp.mFlags = 1;
-    stamp.mSampleTime = sampleTime;
-    AudioUnitRenderActionFlags flags = 0;
-    return unit.render (&flags, &stamp, 0, blockSize, &list);
-}
 } // namespace
 
 // A host that only renders and automates hears of a failed render through
@@ -578,65 +557,6 @@ TEST_P (AuHostThreads, AFailedRenderReachesTheListenerWhileTheHostOnlyRendersAnd
         EXPECT_EQ (renderAllocations, 0u);
     }
 }
-// The unit's own thread tells no listener once close or uninitialize has
-// returned: either waits for a call in progress.
-TEST_P (AuHostThreads, CloseAndUninitializeWaitForTheRenderErrorsListener)
-{
-    struct SlowListener
-    {
-        AuInstance* unit = nullptr;
-        std::atomic<bool> inCall { false }, ended { false };
-        std::atomic<int> calls { 0 };
-
-        static void call (void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement)
-        {
-            auto& self = *static_cast<SlowListener*> (refCon);
-            self.calls.fetch_add (1);
-
-            // The unit is not called once the host has been told it may close it.
-            if (self.calls.load() == 1)
-            {
-                readLastRenderError (*self.unit);
-                self.inCall.store (true);
-                std::this_thread::sleep_for (std::chrono::milliseconds (100));
-                self.ended.store (true);
-            }
-        }
-    };
-
-    for (const bool closing : { true, false })
-    {
-        SCOPED_TRACE (closing ? "close" : "uninitialize");
-        auto unit = openUnit (GetParam());
-        ASSERT_EQ (unit->prepare (sampleRate, blockSize), noErr);
-        SlowListener listener;
-        listener.unit = unit.get();
-        ASSERT_EQ (unit->addPropertyListener (kAudioUnitProperty_LastRenderError, &SlowListener::call, &listener), noErr);
-
-        std::vector<float> left (blockSize), right (blockSize);
-        EXPECT_EQ (renderBlockAt (*unit, 0.0, 1, left.data(), right.data()), kAudio_ParamError);
-
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-
-        while (! listener.inCall.load() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::yield();
-
-        ASSERT_TRUE (listener.inCall.load()) << "the listener was not called";
-        EXPECT_EQ (closing ? unit->close() : unit->uninitialize(), noErr);
-        EXPECT_TRUE (listener.ended.load()) << "returned while the listener was being called";
-        const int callsAtReturn = listener.calls.load();
-
-        // Renders of an uninitialised unit fail too; nothing of the unit's tells of them now.
-        for (int i = 1; i <= 4 && ! closing; ++i)
-        {
-            EXPECT_EQ (renderBlockAt (*unit, i * (Float64) blockSize, 2, left.data(), right.data()), kAudioUnitErr_Uninitialized);
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (150));
-        EXPECT_EQ (listener.calls.load(), callsAtReturn);
-    }
-}
-
 // Several host threads add and remove listeners (some remove themselves
 // during their call) while the unit tells them of render errors from its
 // thread and of a property the message thread keeps setting. None is called
