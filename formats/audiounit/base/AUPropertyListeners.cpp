@@ -5,8 +5,11 @@
 
 namespace
 {
-// The listener calls in progress on this thread, of every list.
-thread_local int listenerCallsOnThisThread = 0;
+// The listener calls in progress on this thread, of every list. In the
+// thread's static block even where the library is loaded late: a thread that
+// outlives everything (the notification thread) then holds no dynamic
+// thread-local block, which leak checkers at exit misread on this platform.
+[[gnu::tls_model ("initial-exec")]] thread_local int listenerCallsOnThisThread = 0;
 } // namespace
 
 //==============================================================================

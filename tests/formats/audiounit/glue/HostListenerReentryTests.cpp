@@ -386,6 +386,72 @@ TEST_P (AuHostListeners, TwoListenersOnTwoThreadsMayRemoveEachOther)
     EXPECT_EQ (b.calls.load(), 1);
 }
 
+// The host's render callbacks (its input, a render notification) may close
+// the unit they serve, on the audio thread: the render returns whole, and
+// the unit goes as it ends.
+TEST_P (AuHostListeners, ARenderCallbackMayCloseItsUnit)
+{
+    struct Closer
+    {
+        AuInstance* unit = nullptr;
+        bool closed = false;
+
+        OSStatus closeOnce()
+        {
+            if (! closed)
+            {
+                closed = true;
+                return unit->close();
+            }
+
+            return noErr;
+        }
+
+        static OSStatus input (void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                               AudioBufferList* data)
+        {
+            for (UInt32 b = 0; b < data->mNumberBuffers; ++b)
+            {
+                auto& buffer = getAudioBuffers (*data)[b];
+                std::fill_n (static_cast<float*> (buffer.mData), frames, 0.0f);
+                buffer.mDataByteSize = frames * (UInt32) sizeof (float);
+            }
+
+            return static_cast<Closer*> (refCon)->closeOnce();
+        }
+
+        static OSStatus notification (void* refCon, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32,
+                                      AudioBufferList*)
+        {
+            return (*flags & kAudioUnitRenderAction_PostRender) != 0 ? static_cast<Closer*> (refCon)->closeOnce() : noErr;
+        }
+    };
+
+    for (const bool byInput : { true, false })
+    {
+        SCOPED_TRACE (byInput ? "the input callback" : "a render notification after the render");
+        auto unit = openInitializedUnit (GetParam());
+        ASSERT_NE (unit, nullptr);
+        Closer closer;
+        closer.unit = unit.get();
+
+        if (byInput)
+        {
+            const AURenderCallbackStruct callback { &Closer::input, &closer };
+            ASSERT_EQ (unit->setProperty (kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback, sizeof (callback)),
+                       noErr);
+        }
+        else
+        {
+            ASSERT_EQ (unit->addRenderNotify (&Closer::notification, &closer), noErr);
+        }
+
+        std::vector<float> left (blockSize), right (blockSize);
+        EXPECT_EQ (renderBlockAt (*unit, 0.0, 2, left.data(), right.data()), noErr);
+        EXPECT_TRUE (closer.closed);
+    }
+}
+
 //==============================================================================
 namespace
 {
