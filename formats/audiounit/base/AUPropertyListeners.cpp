@@ -1,15 +1,56 @@
 #include "AUPropertyListeners.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+
+#include <pthread.h>
 
 namespace
 {
-// The listener calls in progress on this thread, of every list. In the
-// thread's static block even where the library is loaded late: a thread that
-// outlives everything (the notification thread) then holds no dynamic
-// thread-local block, which leak checkers at exit misread on this platform.
-[[gnu::tls_model ("initial-exec")]] thread_local int listenerCallsOnThisThread = 0;
+// The listener calls in progress on this thread, of every list, kept under a
+// thread key rather than as a thread_local: a thread that outlives everything
+// (the notification thread) then holds no dynamic thread-local block, which
+// leak checkers at exit misread on this platform, and the library takes none
+// of the static thread-local space kept for libraries loaded late.
+class ListenerCallDepth
+{
+public:
+    ListenerCallDepth() noexcept { created = pthread_key_create (&key, nullptr) == 0; }
+
+    ~ListenerCallDepth()
+    {
+        // A thread still reading the depth afterwards reads zero.
+        if (created)
+            pthread_key_delete (key);
+
+        created = false;
+    }
+
+    ListenerCallDepth (const ListenerCallDepth&) = delete;
+    ListenerCallDepth& operator= (const ListenerCallDepth&) = delete;
+
+    intptr_t get() const noexcept
+    {
+        return created ? reinterpret_cast<intptr_t> (pthread_getspecific (key)) : 0;
+    }
+
+    void add (intptr_t delta) noexcept
+    {
+        if (created)
+            pthread_setspecific (key, reinterpret_cast<void*> (get() + delta));
+    }
+
+private:
+    pthread_key_t key {};
+    bool created = false;
+};
+
+ListenerCallDepth& listenerCallsOnThisThread() noexcept
+{
+    static ListenerCallDepth depth;
+    return depth;
+}
 } // namespace
 
 //==============================================================================
@@ -22,14 +63,14 @@ public:
         : listeners (l), guard (g), entry (e)
     {
         ++entry.calls;
-        ++listenerCallsOnThisThread;
+        listenerCallsOnThisThread().add (1);
         guard.unlock();
     }
 
     ~ScopedCall()
     {
         guard.lock();
-        --listenerCallsOnThisThread;
+        listenerCallsOnThisThread().add (-1);
         --entry.calls;
 
         if (entry.removed)
@@ -120,7 +161,7 @@ void AUPropertyListeners::Close()
 
 bool AUPropertyListeners::IsInsideListenerCall() noexcept
 {
-    return listenerCallsOnThisThread > 0;
+    return listenerCallsOnThisThread().get() > 0;
 }
 
 void AUPropertyListeners::eraseRemoved()
