@@ -223,6 +223,55 @@ TEST (Vst2Plugin, ATextWithoutANumberFromTheHostKeepsTheValue)
     EXPECT_EQ (plugin->getText (effGetParamDisplay, 1), "60%");
 }
 
+// A host's text entry of a parameter's own word ("off" on Sync, "on" on
+// Bypass, a waveform name) left the value as it was. It now sets the value
+// that shows that word; a number on a switch is the value itself.
+TEST (Vst2Plugin, AParametersOwnWordsFromTheHostSetIt)
+{
+    auto plugin = createPluginInstance();
+
+    struct Row { VstInt32 index; float start; const char* text; float value; const char* display; };
+    const Row rows[] = {
+        { 7, 1.0f, "off", 0.0f, "off" },
+        { 15, 0.0f, "ON", 1.0f, "on" },
+        { 6, 0.0f, "on", 1.0f, "on" },
+        { 14, 1.0f, " Off ", 0.0f, "off" },
+        { 18, 0.0f, "off", 1.0f, "off" },   // bypassed
+        { 18, 1.0f, "on", 0.0f, "on" },
+        { 5, 0.0f, "Ramp Up", 0.6f, "Ramp Up" },
+        { 13, 0.0f, "random", 1.0f, "Random" },
+        { 5, 0.8f, "sine", 0.0f, "Sine" },
+        { 18, 0.0f, "1", 1.0f, "off" },
+        { 7, 0.0f, "1", 1.0f, "on" },
+        { 6, 1.0f, "0", 0.0f, "off" },
+        // Neither a number nor a word of the parameter's: the value stays.
+        { 7, 1.0f, "Sine", 1.0f, "on" },
+        { 13, 0.4f, "off", 0.4f, "Square" },
+        { 18, 0.0f, "bypassed", 0.0f, "on" },
+    };
+
+    for (const auto& row : rows)
+    {
+        plugin->setParameter (row.index, row.start);
+        std::string typed (row.text);
+        EXPECT_EQ (plugin->dispatch (effString2Parameter, row.index, 0, typed.data()), 1) << row.index << " \"" << row.text << "\"";
+        EXPECT_EQ (plugin->getParameter (row.index), row.value) << row.index << " \"" << row.text << "\"";
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, row.index), row.display) << row.index << " \"" << row.text << "\"";
+    }
+
+    // Numbers and units beside the words read as before.
+    struct Number { VstInt32 index; const char* text; const char* display; };
+    const Number numbers[] = { { 1, "60 %", "60%" }, { 2, "90\xc2\xb0", "90\xc2\xb0" }, { 3, "8", "8" },
+                               { 4, "-50%", "-50%" }, { 16, "-6.3 dB", "-6.3dB" }, { 17, "-inf", "-inf dB" } };
+
+    for (const auto& number : numbers)
+    {
+        std::string typed (number.text);
+        EXPECT_EQ (plugin->dispatch (effString2Parameter, number.index, 0, typed.data()), 1) << number.index;
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, number.index), number.display) << number.index << " \"" << number.text << "\"";
+    }
+}
+
 TEST (Vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 {
     auto plugin = createPluginInstance();
