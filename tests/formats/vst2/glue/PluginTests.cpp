@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -474,6 +475,60 @@ TEST (Vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
 
     EXPECT_EQ (outA.left, expectedA.left);
     EXPECT_EQ (outB.right, expectedB.right);
+}
+
+// A host playing with its position held still: in calls over half a beat
+// long, the synchronised LFOs restarted at every call. They now run on as in
+// short calls, while a real jump still restarts them.
+TEST (Vst2Plugin, APositionHeldStillRestartsNoLfoButAJumpDoes)
+{
+    constexpr double bpm = 240.0;
+    constexpr int longCall = 8192;   // 0.68 beats at 240 bpm
+    const StereoSignal input (longCall * 10, 5);
+
+    // Both sides synced; `moveTransport` sets the host's position before each call.
+    const auto renderSynced = [&input] (int callLength, const std::function<void (HostTransport&, int call)>& moveTransport)
+    {
+        auto plugin = createPluginInstance();
+
+        for (const auto& [index, value] : { std::pair { 7, 1.0f }, { 15, 1.0f }, { 0, 0.5f }, { 8, 0.7f }, { 1, 1.0f }, { 12, 0.8f } })
+            plugin->setParameter (index, value);
+
+        plugin->transport.playing = true;
+        plugin->transport.tempo = bpm;
+        plugin->start (sampleRate, callLength);
+
+        StereoSignal output = input;
+
+        for (int start = 0, call = 0; start < (int) input.left.size(); start += callLength, ++call)
+        {
+            moveTransport (plugin->transport, call);
+            float* ins[] = { const_cast<float*> (input.left.data() + start), const_cast<float*> (input.right.data() + start) };
+            float* outs[] = { output.left.data() + start, output.right.data() + start };
+            plugin->processReplacing (ins, outs, callLength);
+        }
+
+        return output;
+    };
+
+    const auto differingSamples = [&input] (const StereoSignal& a, const StereoSignal& b)
+    {
+        int differing = 0;
+
+        for (size_t i = 2 * longCall; i < input.left.size(); ++i)
+            differing += (a.left[i] != b.left[i]) + (a.right[i] != b.right[i]);
+
+        return differing;
+    };
+
+    const auto held = [] (HostTransport& transport, int) { transport.ppqPosition = 1.0; };
+    EXPECT_EQ (differingSamples (renderSynced (longCall, held), renderSynced (512, held)), 0);
+
+    // Moving on as played; then with a jump of 3 beats, or of 0.3, at the fifth call.
+    const auto asPlayed = renderSynced (longCall, [] (HostTransport&, int) {});
+    const auto jumping = [] (double beats) { return [beats] (HostTransport& transport, int call) { if (call == 4) transport.ppqPosition += beats; }; };
+    EXPECT_GT (differingSamples (renderSynced (longCall, jumping (3.0)), asPlayed), 0) << "a jump restarts";
+    EXPECT_EQ (differingSamples (renderSynced (longCall, jumping (0.3)), asPlayed), 0) << "no jump";
 }
 
 TEST (Vst2Plugin, SurvivesManyOpenCloseCycles)
