@@ -3,6 +3,7 @@
 #include "LfoTables.h"
 #include "NumberText.h"
 
+#include <array>
 #include <cmath>
 
 using ParameterTable::SideParameter;
@@ -62,18 +63,43 @@ int syncNoteIndex (float v) noexcept
     return (int) (v * 13.0f);
 }
 
-// The sync note a text names, as the Rate shows it ("1/4T", "1 BAR"), with
-// case and spaces forgiven; -1 for none.
-int syncNoteNamedBy (const juce::String& text)
+// A text as the parameter's own words are compared with it: case, and blanks
+// around and between words, forgiven ("1/4t", " 1 bar ", "rampup").
+juce::String squeezed (const juce::String& text)
 {
-    const auto squeezed = [] (const juce::String& s) { return s.removeCharacters (" \t").toUpperCase(); };
+    return text.trim().removeCharacters (" \t").toUpperCase();
+}
+
+// The entry of a table whose text a text names, or -1 for none.
+template <typename Table, typename TextOf>
+int entryNamedBy (const juce::String& text, const Table& table, TextOf textOf)
+{
     const auto wanted = squeezed (text);
 
-    for (int note = 0; note < (int) LfoTables::syncNotes.size(); ++note)
-        if (wanted == squeezed (LfoTables::syncNotes[(size_t) note].text))
-            return note;
+    for (int entry = 0; entry < (int) table.size(); ++entry)
+        if (wanted == squeezed (textOf (table[(size_t) entry])))
+            return entry;
 
     return -1;
+}
+
+// The sync note a text names, as the Rate shows it ("1/4T", "1 BAR"); -1 for none.
+int syncNoteNamedBy (const juce::String& text)
+{
+    return entryNamedBy (text, LfoTables::syncNotes, [] (const auto& note) { return juce::String (note.text); });
+}
+
+// The waveform a text names, as Waveform shows it ("Ramp Up"); -1 for none.
+int waveformNamedBy (const juce::String& text)
+{
+    return entryNamedBy (text, LfoTables::waveformList, [] (const auto& choice) { return juce::String (choice.name); });
+}
+
+// Whether a text names a switch's state: 1 for "on", 0 for "off", -1 for neither.
+int switchStateNamedBy (const juce::String& text)
+{
+    const std::array<juce::String, 2> states { "off", "on" };
+    return entryNamedBy (text, states, [] (const juce::String& state) { return state; });
 }
 
 juce::String onOff (bool on)
@@ -336,14 +362,14 @@ float FloatParameter::syncNoteValue (int note) noexcept
 
 float FloatParameter::getValueForText (const juce::String& text) const
 {
-    // A synced Rate reads the note texts it shows; a text that names no note
-    // changes nothing.
+    // The parameter's own words read back to a value that shows them.
+    if (const auto named = getValueNamedBy (text))
+        return *named;
+
+    // A synced Rate reads nothing but its notes: a number there names none.
     if (index < ParameterTable::dry && ParameterTable::sideParameterOf (index) == SideParameter::rate
         && LfoTables::showsSyncNotes (getSyncValue (ParameterTable::sideOf (index))))
-    {
-        const int note = syncNoteNamedBy (text);
-        return note >= 0 ? syncNoteValue (note) : getValue();
-    }
+        return getValue();
 
     // Nor does a text without a number (an emptied field, a stray word):
     // read as 0 it would set Depth to 0 % and Dry to 0 dB.
@@ -363,10 +389,67 @@ float FloatParameter::getValueForText (const juce::String& text) const
         const float gain = number > -100.0f ? std::pow (10.0f, number * 0.05f) : 0.0f;
         v = gain <= 1.0f ? std::sqrt (gain) * 0.72f : (gain + (-1.0f)) * 0.28f + 0.72f;
     }
+    else if (index == ParameterTable::bypass)
+    {
+        // A number is the value itself: 1 bypasses, though it shows "off".
+        v = number;
+    }
 
     // Texts beyond the ends (above +6.0dB, a rate of 0 or below, ...) give
     // the nearest end.
     return unitValue (v);
+}
+
+// The value that a text naming one of the parameter's own texts stands for:
+// a note on a synced Rate, a waveform name, "on" or "off" on a switch; none
+// for any other text.
+std::optional<float> FloatParameter::getValueNamedBy (const juce::String& text) const
+{
+    if (index == ParameterTable::bypass)
+    {
+        // Bypass shows the effect's state: "on" is not bypassed.
+        const int state = switchStateNamedBy (text);
+        return state >= 0 ? std::optional<float> (state == 1 ? 0.0f : 1.0f) : std::nullopt;
+    }
+
+    if (index >= ParameterTable::dry)
+        return std::nullopt;
+
+    const auto side = ParameterTable::sideOf (index);
+
+    switch (ParameterTable::sideParameterOf (index))
+    {
+        case SideParameter::rate:
+        {
+            if (! LfoTables::showsSyncNotes (getSyncValue (side)))
+                return std::nullopt;
+
+            const int note = syncNoteNamedBy (text);
+            return note >= 0 ? std::optional<float> (syncNoteValue (note)) : std::nullopt;
+        }
+
+        case SideParameter::waveform:
+        {
+            // The value the editor's waveform box sets for it.
+            const int entry = waveformNamedBy (text);
+            return entry >= 0 ? std::optional<float> (LfoTables::waveformList[(size_t) entry].chooserValue) : std::nullopt;
+        }
+
+        case SideParameter::invertPhase:
+        case SideParameter::sync:
+        {
+            const int state = switchStateNamedBy (text);
+            return state >= 0 ? std::optional<float> ((float) state) : std::nullopt;
+        }
+
+        case SideParameter::depth:
+        case SideParameter::phase:
+        case SideParameter::stages:
+        case SideParameter::feedback:
+            break;
+    }
+
+    return std::nullopt;
 }
 
 float FloatParameter::getSideValueForText (Side, SideParameter parameter, float number) const
@@ -382,10 +465,13 @@ float FloatParameter::getSideValueForText (Side, SideParameter parameter, float 
         case SideParameter::stages:   return number * 0.03125f;
         case SideParameter::feedback: return (number + 100.0f) * 0.005f;
 
-        // A typed number sets no waveform, Invert Phase or Sync.
-        case SideParameter::waveform:
+        // A switch reads a number as the value itself ("1" on, "0" off).
         case SideParameter::invertPhase:
         case SideParameter::sync:
+            return number;
+
+        // A number names no waveform: it reads as 0, as it always has.
+        case SideParameter::waveform:
             break;
     }
 

@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 // One automatable parameter. The value is normalised (nominally 0..1); this
 // class is the one boundary that maps it to engine units, passes it to both
 // engines and turns it into text, and so the place where values from hosts,
@@ -39,8 +41,11 @@ public:
     // fields without a lock. The limit is ignored.
     juce::String getText (float value, int maximumStringLength) const override;
 
-    // Any thread; returns a value within 0..1, or the value held for a text
-    // that holds no number (or, on a synced Rate, names no note).
+    // Any thread; returns a value within 0..1 that shows the text when it is
+    // one of the parameter's own words (a note on a synced Rate, a waveform
+    // name, "on" or "off" on a switch, case and blanks forgiven); otherwise
+    // the value its number gives, or the value held for a text that holds no
+    // number (or, on a synced Rate, names no note).
     float getValueForText (const juce::String& text) const override;
 
     int getIndex() const noexcept { return index; }
@@ -60,6 +65,7 @@ private:
     void applyGlobalValue (float newValue);
     juce::String getSideText (Side side, ParameterTable::SideParameter parameter, float v) const;
     juce::String getGlobalText (float v) const;
+    std::optional<float> getValueNamedBy (const juce::String& text) const;
     float getSideValueForText (Side side, ParameterTable::SideParameter parameter, float number) const;
     float getSyncValue (Side side) const;
     void reapplyRate (Side side);

@@ -273,18 +273,21 @@ void QuorlinAudioProcessor::applyRates (double bpm)
     }
 }
 
-// A jump backwards, or to more than half a beat away from where the previous
-// block's position and length put this block, restarts the synchronised
-// phases; loops excepted. The block's own length is no jump: measured from
-// the previous position alone, every block longer than half a beat (offline
-// renders, long pieces) restarted them.
+// A jump backwards, or to more than half a beat away from both where the
+// previous block began and where its length carries the transport, restarts
+// the synchronised phases; loops excepted. Measured from the previous
+// position alone, every block longer than half a beat (offline renders, long
+// pieces) was a jump; measured from where its length carries the transport
+// alone, so was every block of a host that plays with its position held still.
 void QuorlinAudioProcessor::followPositionJumps (int numSamples, double bpm)
 {
     constexpr double jumpBeats = 0.5;
-    const double expectedPpq = previousPpq + previousBlockBeats;
+    const double playedOnPpq = previousPpq + previousBlockBeats;
+    const bool fromHeld = currentPpq - previousPpq > jumpBeats;
+    const bool fromPlayedOn = std::abs (currentPpq - playedOnPpq) > jumpBeats;
 
     if (previousPpq > 0.0 && ! positionInfo.getIsLooping()
-        && (currentPpq < previousPpq || std::abs (currentPpq - expectedPpq) > jumpBeats))
+        && (currentPpq < previousPpq || (fromHeld && fromPlayedOn)))
         resetSynchronisedPhases();
 
     previousPpq = currentPpq;

@@ -191,10 +191,10 @@ TEST (ProcessorParameters, TextsReadBackAsTheInverseMappings)
         { wet, "+6.0dB", 0.99868f, 1.0e-4f },
         { wet, "-inf dB", 0.0f, 0.0f },
         { wet, "+12dB", 1.0f, 0.0f },          // above the gain curve's top
-        { waveformL, "Square", 0.0f, 0.0f },
-        { invertR, "on", 0.0f, 0.0f },
-        { syncL, "on", 0.0f, 0.0f },
-        { bypass, "off", 0.0f, 0.0f },
+        { waveformL, "Square", 0.4f, 0.0f },
+        { invertR, "on", 1.0f, 0.0f },
+        { syncL, "on", 1.0f, 0.0f },
+        { bypass, "off", 1.0f, 0.0f },
         { depthL, "nan", 0.5f, 0.0f },              // not a number: the value as it is
         { depthL, "5e99999999999%", 1.0f, 0.0f },    // an exponent too long to count
         { depthL, "5e-99999999999%", 0.0f, 0.0f },
@@ -248,6 +248,106 @@ TEST (ProcessorParameters, ANoteTypedIntoASyncedRateIsTheNoteThatPlaysNotFourBar
     // Free-running, the same texts read as rates, as before.
     QuorlinAudioProcessor processor;
     EXPECT_NEAR (processor.getFloatParameter (rateL).getValueForText ("0.71Hz"), 0.5f, 1.0e-3f);
+}
+
+// A text without a number kept the value on every parameter, so a
+// parameter's own words set nothing: "off" left Sync on, "Sine" left the
+// waveform, "on" left Bypass. Every text a parameter shows now reads back to
+// a value that shows it, case and blanks forgiven; a number on a switch is
+// the value itself.
+TEST (ProcessorParameters, AParametersOwnWordsReadBackToAValueThatShowsThem)
+{
+    struct Row { int index; float start; const char* text; float expected; const char* shows; };
+
+    const Row rows[] = {
+        { invertL, 0.0f, "on", 1.0f, "on" },
+        { invertR, 1.0f, "OFF", 0.0f, "off" },
+        { syncL, 1.0f, " off ", 0.0f, "off" },
+        { syncR, 0.0f, "\tOn\n", 1.0f, "on" },
+        { bypass, 1.0f, "on", 0.0f, "on" },     // Bypass names the effect's state: "on" is not bypassed
+        { bypass, 0.0f, "Off", 1.0f, "off" },
+        { waveformL, 1.0f, "Sine", 0.0f, "Sine" },
+        { waveformR, 0.0f, "triangle", 0.2f, "Triangle" },
+        { waveformL, 0.0f, "SQUARE", 0.4f, "Square" },
+        { waveformR, 0.0f, " Ramp Up ", 0.6f, "Ramp Up" },
+        { waveformL, 0.0f, "ramp down", 0.8f, "Ramp Down" },
+        { waveformR, 0.0f, "RampDown", 0.8f, "Ramp Down" },
+        { waveformL, -0.25f, "Random", 1.0f, "Random" },
+        // Numbers on a switch: the value itself, within 0..1.
+        { invertL, 0.0f, "1", 1.0f, "on" },
+        { syncR, 1.0f, "0", 0.0f, "off" },
+        { syncL, 0.0f, " 1 ", 1.0f, "on" },
+        { bypass, 0.0f, "1", 1.0f, "off" },     // 1 is bypassed
+        { bypass, 1.0f, "0", 0.0f, "on" },
+        { invertR, 0.0f, "0.75", 0.75f, "on" },
+        { bypass, 0.0f, "7", 1.0f, "off" },
+        { syncL, 1.0f, "-1", 0.0f, "off" },
+    };
+
+    for (const auto& row : rows)
+    {
+        QuorlinAudioProcessor processor;
+        auto& parameter = processor.getFloatParameter (row.index);
+        parameter.setValue (row.start);
+
+        const float v = parameter.getValueForText (juce::String::fromUTF8 (row.text));
+        EXPECT_EQ (v, row.expected) << parameter.getName (100) << " \"" << row.text << "\"";
+        EXPECT_EQ (parameter.getText (v, 100), row.shows) << parameter.getName (100) << " \"" << row.text << "\"";
+    }
+
+    // Every text the word parameters show, at any value and with Sync on or
+    // off, reads back to a value that shows it, from any value held.
+    for (const float sync : { 0.0f, 1.0f })
+    {
+        QuorlinAudioProcessor processor;
+        setParameter (processor, syncL, sync);
+        setParameter (processor, syncR, sync);
+
+        for (const int index : { waveformL, invertL, syncL, waveformR, invertR, syncR, bypass, rateL, rateR })
+        {
+            auto& parameter = processor.getFloatParameter (index);
+            const bool showsNotes = index == rateL || index == rateR;
+
+            if (showsNotes && sync < 0.5f)
+                continue;   // free-running, the Rate shows numbers
+
+            for (int step = 0; step <= 100; ++step)
+            {
+                const auto shown = parameter.getText ((float) step / 100.0f, 100);
+
+                for (const float held : { 0.0f, 0.37f, 1.0f })
+                {
+                    parameter.setValue (held);
+
+                    for (const auto& typed : { shown, shown.toUpperCase(), " " + shown.toLowerCase() + "\t" })
+                        EXPECT_EQ (parameter.getText (parameter.getValueForText (typed), 100), shown)
+                            << parameter.getName (100) << " \"" << typed << "\" from " << held;
+                }
+            }
+
+            // The Rates, looked at last, show notes by their Sync.
+            parameter.setValue (index == syncL || index == syncR ? sync : parameter.getDefaultValue());
+        }
+    }
+
+    // Another parameter's words, or near misses, hold no word of this one and
+    // leave its value; so does the "NA" a negative Waveform shows, which
+    // names no waveform to select.
+    QuorlinAudioProcessor processor;
+    const std::pair<int, const char*> strangers[] = {
+        { depthL, "on" }, { dry, "off" }, { rateL, "Sine" }, { stagesR, "Random" }, { waveformL, "on" },
+        { waveformR, "off" }, { invertL, "Sine" }, { syncR, "Triangle" }, { bypass, "Square" }, { bypass, "bypassed" },
+        { invertR, "onn" }, { syncL, "of" }, { waveformL, "Ramp" }, { waveformL, "NA" }, { bypass, "on off" },
+    };
+
+    for (int index = 0; index < numParameters; ++index)
+        processor.getFloatParameter (index).setValue (0.3127f + 0.01f * (float) index);
+
+    for (const auto& [index, text] : strangers)
+    {
+        auto& parameter = processor.getFloatParameter (index);
+        EXPECT_EQ (parameter.getValueForText (text), parameter.getValue()) << parameter.getName (100) << " \"" << text << "\"";
+    }
 }
 
 // A text that held no number read as the number 0: "" or "abc" set Depth to

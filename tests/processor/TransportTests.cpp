@@ -393,10 +393,14 @@ TEST_F (ProcessorTransport, SyncSwitchedOnAgainDuringPlaybackTakesTheSynchronise
 
 namespace
 {
-// Both sides synchronised at `bpm`, the transport playing from 0 and moving
-// on by each block's length: the output in blocks of `length`, channel by
-// channel.
-std::array<std::vector<float>, 2> renderSynchronised (int length, int totalSamples, double bpm, Page page)
+// How the transport of a render moves: on by each block's length from 0, or
+// held at one beat while playing, as some hosts do.
+enum class Motion { advancing, heldAtOneBeat };
+
+// Both sides synchronised at `bpm`, the transport playing as `motion` says:
+// the output in blocks of `length`, channel by channel.
+std::array<std::vector<float>, 2> renderSynchronised (int length, int totalSamples, double bpm, Page page,
+                                                      Motion motion = Motion::advancing)
 {
     constexpr double rate = 44100.0;
 
@@ -420,7 +424,7 @@ std::array<std::vector<float>, 2> renderSynchronised (int length, int totalSampl
 
     for (int start = 0, n = 0; start < totalSamples; start += length, ++n)
     {
-        head.set (true, start / samplesPerBeat, bpm);
+        head.set (true, motion == Motion::advancing ? start / samplesPerBeat : 1.0, bpm);
         fillSignal (buffer, n);
         processor.processBlock (buffer, midi);
 
@@ -467,46 +471,125 @@ TEST (ProcessorLongBlocks, ASynchronisedRenderNoLongerDependsOnTheBlockSize)
     }
 }
 
-// A jump is a move backwards, or a position more than half a beat away from
-// where the previous block's position and length put this block: that still
-// restarts the synchronised phases after long blocks, and a loop still does not.
-TEST_F (ProcessorTransport, AfterLongBlocksOnlyRealJumpsRestart)
+// A playing transport whose position does not move was taken for a jump
+// back by one block's length, so in blocks over half a beat the synchronised
+// phases restarted at every block. Held still, a render is now the same to
+// the bit in any block size, past the first two blocks.
+TEST (ProcessorLongBlocks, APositionHeldStillRestartsNothingInAnyBlockSize)
 {
-    constexpr int length = 16384;
-    constexpr double bpm = 137.0;
-    const double beatsPerLongBlock = length / (60.0 / bpm * sampleRate);
-    ASSERT_GT (beatsPerLongBlock, 0.5);
+    struct Row { int length; double bpm; };
+    const Row rows[] = { { 8192, 240.0 }, { 16384, 137.0 }, { 65536, 120.0 }, { 2048, 1500.0 }, { 64, 240.0 } };
+    constexpr int totalSamples = 4 * 65536;
+    constexpr int shortLength = 512;
 
-    struct Row { const char* what; double offset; bool looping; bool restarts; };
-    const Row rows[] = {
-        { "on as played", 0.0, false, false },
-        { "0.4 beats ahead", 0.4, false, false },
-        { "0.4 beats short, still ahead", -0.4, false, false },
-        { "0.7 beats ahead", 0.7, false, true },
-        { "3 beats ahead", 3.0, false, true },
-        { "where the last block began", -beatsPerLongBlock, false, true },
-        { "back before the last block", -beatsPerLongBlock - 0.3, false, true },
-        { "back before the last block, looping", -beatsPerLongBlock - 0.3, true, false },
-        { "3 beats ahead, looping", 3.0, true, false },
-    };
+    for (const auto page : { Page::linked, Page::left })
+    {
+        for (const auto& row : rows)
+        {
+            const auto reference = renderSynchronised (shortLength, totalSamples, row.bpm, page, Motion::heldAtOneBeat);
+            const auto rendered = renderSynchronised (row.length, totalSamples, row.bpm, page, Motion::heldAtOneBeat);
+            int differing = 0;
+            float largest = 0.0f;
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                for (size_t i = 2 * (size_t) std::max (row.length, shortLength); i < (size_t) totalSamples; ++i)
+                {
+                    if (! sameBits (rendered[c][i], reference[c][i]))
+                        ++differing;
+
+                    largest = std::max (largest, std::abs (rendered[c][i] - reference[c][i]));
+                }
+            }
+
+            EXPECT_EQ (differing, 0) << "held in blocks of " << row.length << " at " << row.bpm << " bpm, page " << (int) page
+                                     << ": largest difference " << largest;
+        }
+    }
+}
+
+// A jump is a move backwards, or to more than half a beat away from both
+// where the previous block began and where its length carries the transport:
+// that restarts the synchronised phases after blocks of any length, and a
+// loop does not; a position held still is no jump.
+TEST_F (ProcessorTransport, AfterBlocksOfAnyLengthOnlyRealJumpsRestart)
+{
+    struct Blocks { int length; double bpm; };
+    const Blocks sizes[] = { { 64, 120.0 }, { 512, 120.0 }, { 8192, 240.0 }, { 16384, 137.0 } };
+
+    for (const auto& size : sizes)
+    {
+        const double beats = size.length / (60.0 / size.bpm * sampleRate);
+
+        // Offsets from where the last block's length carries the transport,
+        // or from where the last block began.
+        enum From { played, last };
+        struct Row { const char* what; From from; double offset; bool looping; bool restarts; };
+        const Row rows[] = {
+            { "on as played", played, 0.0, false, false },
+            { "0.4 beats ahead", played, 0.4, false, false },
+            { "held where the last block began", last, 0.0, false, false },
+            { "0.7 beats ahead", played, 0.7, false, true },
+            { "3 beats ahead", played, 3.0, false, true },
+            { "a hair back before the last block", last, -0.001, false, true },
+            { "back before the last block", last, -0.3, false, true },
+            { "back before the last block, looping", last, -0.3, true, false },
+            { "3 beats ahead, looping", played, 3.0, true, false },
+            // Only after a block over 0.4 beats is this still ahead of it.
+            { "0.4 beats short", played, -0.4, false, beats < 0.4 },
+        };
+
+        block (false, 4.0, size.bpm);
+        ASSERT_EQ (block (true, 4.0, size.bpm).linkedLeft, Course::restarted);
+
+        double base = 10.0;
+
+        for (const auto& row : rows)
+        {
+            // A jump to the new base, two blocks as played, then the block looked at.
+            const double lastPosition = base + beats;
+            longBlock (base, size.length, size.bpm);
+            longBlock (lastPosition, size.length, size.bpm);
+            head.setLoop (row.looping, 0.0, 1000.0);
+            const auto seen = block (true, (row.from == last ? lastPosition : lastPosition + beats) + row.offset, size.bpm);
+            head.setLoop (false);
+
+            const auto expected = row.restarts ? Course::restarted : Course::continued;
+            EXPECT_EQ (seen.linkedLeft, expected) << row.what << " after blocks of " << size.length << ": " << describe (seen.linkedLeft);
+            EXPECT_EQ (seen.linkedRight, expected) << row.what << " after blocks of " << size.length << ": " << describe (seen.linkedRight);
+            base += 20.0;
+        }
+    }
+}
+
+// A position held for several blocks, then moving on from there as played,
+// or jumping from there: only the jump restarts.
+TEST_F (ProcessorTransport, AHeldPositionMovingOnIsNoJumpButJumpingFromItIs)
+{
+    constexpr int length = 8192;
+    constexpr double bpm = 240.0;
+    const double beats = length / (60.0 / bpm * sampleRate);
+    const double shortBeats = blockSize / (60.0 / bpm * sampleRate);
 
     block (false, 4.0, bpm);
     ASSERT_EQ (block (true, 4.0, bpm).linkedLeft, Course::restarted);
 
-    double base = 10.0;
+    for (int i = 0; i < 4; ++i)
+        longBlock (8.0, length, bpm);
 
-    for (const auto& row : rows)
-    {
-        // A jump to the new base, two long blocks as played, then the block looked at.
-        longBlock (base, length, bpm);
-        longBlock (base + beatsPerLongBlock, length, bpm);
-        head.setLoop (row.looping, 0.0, 1000.0);
-        const auto seen = block (true, base + 2 * beatsPerLongBlock + row.offset, bpm);
-        head.setLoop (false);
+    EXPECT_EQ (block (true, 8.0, bpm).linkedLeft, Course::continued) << "still held";
+    EXPECT_EQ (block (true, 8.0 + shortBeats, bpm).linkedLeft, Course::continued) << "moving on";
+    longBlock (8.0 + 2 * shortBeats, length, bpm);
+    longBlock (8.0 + 2 * shortBeats, length, bpm);
+    EXPECT_EQ (block (true, 8.0 + 2 * shortBeats + beats, bpm).linkedLeft, Course::continued) << "moving on after a long block";
 
-        const auto expected = row.restarts ? Course::restarted : Course::continued;
-        EXPECT_EQ (seen.linkedLeft, expected) << row.what << ": " << describe (seen.linkedLeft);
-        EXPECT_EQ (seen.linkedRight, expected) << row.what << ": " << describe (seen.linkedRight);
-        base += 20.0;
-    }
+    for (int i = 0; i < 3; ++i)
+        longBlock (12.0, length, bpm);
+
+    EXPECT_EQ (block (true, 12.0 - 0.1, bpm).linkedLeft, Course::restarted) << "back from the held position";
+
+    for (int i = 0; i < 3; ++i)
+        longBlock (16.0, length, bpm);
+
+    EXPECT_EQ (block (true, 16.0 + beats + 0.7, bpm).linkedLeft, Course::restarted) << "ahead of the held position";
 }

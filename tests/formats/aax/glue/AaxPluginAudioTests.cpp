@@ -165,6 +165,66 @@ TEST (AaxPluginAudio, TempoSyncFollowsTheHostsTransport)
     EXPECT_NE (render (*faster, input).channels, rendered.channels);
 }
 
+// A host playing with its position held still: in calls over half a beat
+// long, the synchronised LFOs restarted at every call. They now run on as in
+// short calls, while a real jump still restarts them. The glue prepares for
+// 1024 frames, so a call is one piece of over half a beat only at a fast
+// tempo.
+TEST (AaxPluginAudio, APositionHeldStillRestartsNoLfoButAJumpDoes)
+{
+    constexpr double bpm = 1600.0;
+    constexpr int longCall = 1024;   // 0.57 beats at 1600 bpm
+    constexpr acfSInt64 ticksPerBeat = 960000;
+    const Signal input (2, longCall * 24, 13);
+
+    // Both sides synced; `moveTransport` sets the host's tick position before each call.
+    const auto renderSynced = [&input] (int callLength, const std::function<void (acfSInt64& ticks, int call)>& moveTransport)
+    {
+        auto instance = makeInstance();
+
+        for (const auto& [id, value] : { std::pair { "7", 1.0 }, { "15", 1.0 }, { "0", 0.5 }, { "8", 0.7 }, { "1", 1.0 } })
+            instance->setParameter (id, value);
+
+        instance->playing = true;
+        instance->tempo = bpm;
+        Signal output (2, input.length());
+
+        for (int start = 0, call = 0; start < input.length(); start += callLength, ++call)
+        {
+            moveTransport (instance->getHost().transport().tickPosition, call);
+            const float* ins[] = { input.channels[0].data() + start, input.channels[1].data() + start };
+            float* outs[] = { output.channels[0].data() + start, output.channels[1].data() + start };
+            instance->generateCoefficients();
+            instance->process (ins, outs, callLength);
+        }
+
+        return output;
+    };
+
+    const auto differingSamples = [&input] (const Signal& a, const Signal& b)
+    {
+        int differing = 0;
+
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 2 * longCall; i < (size_t) input.length(); ++i)
+                differing += a.channels[c][i] != b.channels[c][i];
+
+        return differing;
+    };
+
+    const auto held = [] (acfSInt64& ticks, int) { ticks = ticksPerBeat; };
+    EXPECT_EQ (differingSamples (renderSynced (longCall, held), renderSynced (256, held)), 0);
+
+    // Moving on as played; then with a jump of 3 beats, or of 0.3, at the fifth call.
+    const auto asPlayed = renderSynced (longCall, [] (acfSInt64&, int) {});
+    const auto jumping = [] (double beats)
+    {
+        return [beats] (acfSInt64& ticks, int call) { if (call == 4) ticks += (acfSInt64) (beats * ticksPerBeat); };
+    };
+    EXPECT_GT (differingSamples (renderSynced (longCall, jumping (3.0)), asPlayed), 0) << "a jump restarts";
+    EXPECT_EQ (differingSamples (renderSynced (longCall, jumping (0.3)), asPlayed), 0) << "no jump";
+}
+
 TEST (AaxPluginAudio, MasterBypassPassesTheInputThroughUntilReleased)
 {
     const Signal input (2, blockSize * 8, 2);

@@ -248,6 +248,59 @@ TEST (AaxPlugin, ATextWithoutANumberConvertsToTheValueHeld)
     EXPECT_FLOAT_EQ ((float) value, 0.6f);
 }
 
+// A parameter's own word ("off" on Sync, "on" on Bypass, a waveform name)
+// converted to the value held. It now converts to the value that shows that
+// word, and a number on a switch to the value itself.
+TEST (AaxPlugin, AParametersOwnWordsConvertToAValueThatShowsThem)
+{
+    auto instance = makeInstance();
+    auto& effect = instance->effect();
+
+    struct Row { const char* id; double start; const char* text; double value; const char* shows; };
+    const Row rows[] = {
+        { "7", 1.0, "off", 0.0, "off" },
+        { "15", 0.0, "On", 1.0, "on" },
+        { "6", 0.0, " on", 1.0, "on" },
+        { "14", 1.0, "OFF", 0.0, "off" },
+        { "18", 0.0, "off", 1.0, "off" },   // bypassed
+        { "18", 1.0, "on", 0.0, "on" },
+        { "5", 0.0, "Square", 0.4, "Square" },
+        { "13", 1.0, "ramp down", 0.8, "Ramp Down" },
+        { "18", 0.0, "1", 1.0, "off" },
+        { "15", 1.0, "0", 0.0, "off" },
+        // Neither a number nor a word of the parameter's: the value held.
+        { "6", 1.0, "Sine", 1.0, "on" },
+        { "5", 0.2, "on", 0.2, "Triangle" },
+    };
+
+    for (const auto& row : rows)
+    {
+        instance->setParameter (row.id, row.start);
+
+        double value = -1.0;
+        EXPECT_EQ (effect.GetParameterValueFromString (row.id, &value, HostString (row.text)), AAXResult::success) << row.id << " \"" << row.text << "\"";
+        EXPECT_EQ ((float) value, (float) row.value) << row.id << " \"" << row.text << "\"";
+
+        HostString text;
+        EXPECT_EQ (effect.GetParameterStringFromValue (row.id, value, &text, 32), AAXResult::success);
+        EXPECT_EQ (text.str(), row.shows) << row.id << " \"" << row.text << "\"";
+    }
+
+    // Numbers and units beside the words convert as before.
+    struct Number { const char* id; const char* text; const char* shows; };
+    const Number numbers[] = { { "1", "60 %", "60%" }, { "10", "90\xc2\xb0", "90\xc2\xb0" }, { "11", "8", "8" },
+                               { "4", "+50", "+50%" } };
+
+    for (const auto& number : numbers)
+    {
+        double value = -1.0;
+        EXPECT_EQ (effect.GetParameterValueFromString (number.id, &value, HostString (number.text)), AAXResult::success);
+        HostString text;
+        EXPECT_EQ (effect.GetParameterStringFromValue (number.id, value, &text, 32), AAXResult::success);
+        EXPECT_EQ (text.str(), number.shows) << number.id << " \"" << number.text << "\"";
+    }
+}
+
 TEST (AaxPlugin, NoTextIsLongerInBytesThanAskedOrEndsInsideACharacter)
 {
     auto instance = makeInstance();

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -223,6 +224,55 @@ TEST (Vst2Plugin, ATextWithoutANumberFromTheHostKeepsTheValue)
     EXPECT_EQ (plugin->getText (effGetParamDisplay, 1), "60%");
 }
 
+// A host's text entry of a parameter's own word ("off" on Sync, "on" on
+// Bypass, a waveform name) left the value as it was. It now sets the value
+// that shows that word; a number on a switch is the value itself.
+TEST (Vst2Plugin, AParametersOwnWordsFromTheHostSetIt)
+{
+    auto plugin = createPluginInstance();
+
+    struct Row { VstInt32 index; float start; const char* text; float value; const char* display; };
+    const Row rows[] = {
+        { 7, 1.0f, "off", 0.0f, "off" },
+        { 15, 0.0f, "ON", 1.0f, "on" },
+        { 6, 0.0f, "on", 1.0f, "on" },
+        { 14, 1.0f, " Off ", 0.0f, "off" },
+        { 18, 0.0f, "off", 1.0f, "off" },   // bypassed
+        { 18, 1.0f, "on", 0.0f, "on" },
+        { 5, 0.0f, "Ramp Up", 0.6f, "Ramp Up" },
+        { 13, 0.0f, "random", 1.0f, "Random" },
+        { 5, 0.8f, "sine", 0.0f, "Sine" },
+        { 18, 0.0f, "1", 1.0f, "off" },
+        { 7, 0.0f, "1", 1.0f, "on" },
+        { 6, 1.0f, "0", 0.0f, "off" },
+        // Neither a number nor a word of the parameter's: the value stays.
+        { 7, 1.0f, "Sine", 1.0f, "on" },
+        { 13, 0.4f, "off", 0.4f, "Square" },
+        { 18, 0.0f, "bypassed", 0.0f, "on" },
+    };
+
+    for (const auto& row : rows)
+    {
+        plugin->setParameter (row.index, row.start);
+        std::string typed (row.text);
+        EXPECT_EQ (plugin->dispatch (effString2Parameter, row.index, 0, typed.data()), 1) << row.index << " \"" << row.text << "\"";
+        EXPECT_EQ (plugin->getParameter (row.index), row.value) << row.index << " \"" << row.text << "\"";
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, row.index), row.display) << row.index << " \"" << row.text << "\"";
+    }
+
+    // Numbers and units beside the words read as before.
+    struct Number { VstInt32 index; const char* text; const char* display; };
+    const Number numbers[] = { { 1, "60 %", "60%" }, { 2, "90\xc2\xb0", "90\xc2\xb0" }, { 3, "8", "8" },
+                               { 4, "-50%", "-50%" }, { 16, "-6.3 dB", "-6.3dB" }, { 17, "-inf", "-inf dB" } };
+
+    for (const auto& number : numbers)
+    {
+        std::string typed (number.text);
+        EXPECT_EQ (plugin->dispatch (effString2Parameter, number.index, 0, typed.data()), 1) << number.index;
+        EXPECT_EQ (plugin->getText (effGetParamDisplay, number.index), number.display) << number.index << " \"" << number.text << "\"";
+    }
+}
+
 TEST (Vst2Plugin, ChangesMadeInsideThePluginReachTheHost)
 {
     auto plugin = createPluginInstance();
@@ -425,6 +475,60 @@ TEST (Vst2Plugin, TwoInstancesInterleavedDoNotDisturbEachOther)
 
     EXPECT_EQ (outA.left, expectedA.left);
     EXPECT_EQ (outB.right, expectedB.right);
+}
+
+// A host playing with its position held still: in calls over half a beat
+// long, the synchronised LFOs restarted at every call. They now run on as in
+// short calls, while a real jump still restarts them.
+TEST (Vst2Plugin, APositionHeldStillRestartsNoLfoButAJumpDoes)
+{
+    constexpr double bpm = 240.0;
+    constexpr int longCall = 8192;   // 0.68 beats at 240 bpm
+    const StereoSignal input (longCall * 10, 5);
+
+    // Both sides synced; `moveTransport` sets the host's position before each call.
+    const auto renderSynced = [&input] (int callLength, const std::function<void (HostTransport&, int call)>& moveTransport)
+    {
+        auto plugin = createPluginInstance();
+
+        for (const auto& [index, value] : { std::pair { 7, 1.0f }, { 15, 1.0f }, { 0, 0.5f }, { 8, 0.7f }, { 1, 1.0f }, { 12, 0.8f } })
+            plugin->setParameter (index, value);
+
+        plugin->transport.playing = true;
+        plugin->transport.tempo = bpm;
+        plugin->start (sampleRate, callLength);
+
+        StereoSignal output = input;
+
+        for (int start = 0, call = 0; start < (int) input.left.size(); start += callLength, ++call)
+        {
+            moveTransport (plugin->transport, call);
+            float* ins[] = { const_cast<float*> (input.left.data() + start), const_cast<float*> (input.right.data() + start) };
+            float* outs[] = { output.left.data() + start, output.right.data() + start };
+            plugin->processReplacing (ins, outs, callLength);
+        }
+
+        return output;
+    };
+
+    const auto differingSamples = [&input] (const StereoSignal& a, const StereoSignal& b)
+    {
+        int differing = 0;
+
+        for (size_t i = 2 * longCall; i < input.left.size(); ++i)
+            differing += (a.left[i] != b.left[i]) + (a.right[i] != b.right[i]);
+
+        return differing;
+    };
+
+    const auto held = [] (HostTransport& transport, int) { transport.ppqPosition = 1.0; };
+    EXPECT_EQ (differingSamples (renderSynced (longCall, held), renderSynced (512, held)), 0);
+
+    // Moving on as played; then with a jump of 3 beats, or of 0.3, at the fifth call.
+    const auto asPlayed = renderSynced (longCall, [] (HostTransport&, int) {});
+    const auto jumping = [] (double beats) { return [beats] (HostTransport& transport, int call) { if (call == 4) transport.ppqPosition += beats; }; };
+    EXPECT_GT (differingSamples (renderSynced (longCall, jumping (3.0)), asPlayed), 0) << "a jump restarts";
+    EXPECT_EQ (differingSamples (renderSynced (longCall, jumping (0.3)), asPlayed), 0) << "no jump";
 }
 
 TEST (Vst2Plugin, SurvivesManyOpenCloseCycles)
