@@ -1867,7 +1867,10 @@ enum class FirstGesture
     wheelWhereItRests, // two notches where the pointer was let go, over the
                        // knob of the editor opened again under it
     hover,             // the pointer comes to rest on a knob
-    drag               // a drag upwards on a knob
+    drag,              // a drag upwards on a knob
+    rightClick,        // a right click on a knob: its lock menu
+    passOverAndClick   // a click on the power button made before the editor
+                       // reads the move over a knob on the way there
 };
 
 // Presses the left button on the knob and drags it part of the way up, the
@@ -1910,6 +1913,8 @@ TEST_F (Vst2PluginEditor, AnEditorClosedDuringADragLeavesTheNextEditorItsFirstGe
         { FirstGesture::wheelWhereItRests, "two wheel notches without a move" },
         { FirstGesture::hover, "the pointer resting on a knob" },
         { FirstGesture::drag, "a drag" },
+        { FirstGesture::rightClick, "a right click" },
+        { FirstGesture::passOverAndClick, "a click after passing over a knob" },
     };
 
     const auto knob = feedbackKnob.getCentre();
@@ -2004,6 +2009,41 @@ TEST_F (Vst2PluginEditor, AnEditorClosedDuringADragLeavesTheNextEditorItsFirstGe
                     EXPECT_TRUE (tookIt) << "the value stayed at " << target.getParameter (feedbackParameter);
                     expectOneGesture (target.getCalls(), feedbackParameter);
                     break;
+
+                case FirstGesture::rightClick:
+                {
+                    const auto windowsBefore = HostWindow::getViewableWindows().size();
+                    window.movePointer (knob.x, knob.y);
+                    idleFor (50, both);
+                    window.pressButton (true, 3);
+                    tookIt = stepsUntil ([&] { return HostWindow::getViewableWindows().size() > windowsBefore; }, &target)
+                             >= 0;
+                    window.pressButton (false, 3);
+                    EXPECT_TRUE (tookIt) << "no menu opened";
+                    EXPECT_TRUE (target.getCalls().empty()) << describe (target.getCalls());
+
+                    click (window, target, awayFromControls);
+                    stepsUntil ([&] { return HostWindow::getViewableWindows().size() == windowsBefore; }, &target);
+                    EXPECT_EQ (target.getParameter (feedbackParameter), valueBefore);
+                    break;
+                }
+
+                case FirstGesture::passOverAndClick:
+                {
+                    const float bypassBefore = target.getParameter (bypassParameter);
+                    window.movePointer (knob.x, knob.y);
+                    window.movePointer (powerButton.x, powerButton.y);
+                    window.pressButton (true);
+                    idleFor (80, both);
+                    window.pressButton (false);
+                    tookIt = stepsUntil ([&] { return target.getParameter (bypassParameter) != bypassBefore; }, &target) >= 0;
+                    idleFor (100, both);
+                    EXPECT_TRUE (tookIt) << "the click did not reach the power button";
+                    EXPECT_EQ (target.getParameter (feedbackParameter), valueBefore) << "the knob passed over turned";
+                    EXPECT_TRUE (std::isnan (lastAutomation (target.getCalls(), feedbackParameter)))
+                        << describe (target.getCalls());
+                    break;
+                }
             }
 
             lost += tookIt ? 0 : 1;
