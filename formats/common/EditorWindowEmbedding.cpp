@@ -8,6 +8,30 @@
 #include <cstdint>
 #include <iterator>
 
+namespace
+{
+// The framework keeps the mouse buttons held in its modifier state, from the
+// presses and releases its windows get. A button let go while no editor's
+// window was there to get the release (the host closed the editor during a
+// drag) stays held there for good: every editor then takes each move for a
+// drag of nothing, and the wheel, hover and the next press go nowhere. So
+// when an editor comes or goes the buttons are let go, unless a drag is under
+// way in a window still shown, which will get its own release: letting go
+// there would end that drag at its next move. Keyboard modifiers stay, and
+// nothing asks the server (see FrameworksXConnection.h).
+void releaseButtonsNoWindowWillSeeReleased()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumDraggingMouseSources(); ++i)
+        if (auto* source = desktop.getDraggingMouseSource (i))
+            if (auto* dragged = source->getComponentUnderMouse(); dragged != nullptr && dragged->isShowing())
+                return;
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+}
+} // namespace
+
 EditorWindowEmbedding::EditorWindowEmbedding() = default;
 
 EditorWindowEmbedding::~EditorWindowEmbedding()
@@ -50,6 +74,7 @@ bool EditorWindowEmbedding::embed (juce::Component& newEditor, unsigned long new
     if (! connection->windowExists (newParent))
         return false;
 
+    releaseButtonsNoWindowWillSeeReleased();
     newEditor.setTopLeftPosition (0, 0);
     newEditor.setVisible (true);
     newEditor.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (newParent)));
@@ -84,6 +109,8 @@ void EditorWindowEmbedding::remove()
     // framework's failing requests from the host's handler.
     if (editor != nullptr && editor->isOnDesktop())
         editor->removeFromDesktop();
+
+    releaseButtonsNoWindowWillSeeReleased();
 
     // The framework gives every window a colormap of its own and leaves it
     // in the server when the window goes; one per opening would pile up for

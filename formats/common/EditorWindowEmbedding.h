@@ -20,6 +20,11 @@
 // embedded, an editor is in EditorStacking, which keeps the framework's idea
 // of which editor lies above the others following the pointer.
 //
+// Mouse buttons: a drag cut short by the host closing its editor leaves the
+// button held in the framework's state, its release seen by no window of
+// ours; `embed` and `remove` let go of it, unless a drag goes on in a window
+// still shown.
+//
 // X errors: the host's window is checked before anything is made in it, so
 // a wrong id changes nothing and raises no error; the editor's window is
 // destroyed, and the server done with it, before `remove` returns. While an

@@ -1845,3 +1845,296 @@ TEST_F (Vst2PluginEditor, AClickAfterPassingOverAKnobTurnsNoKnob)
 
     EXPECT_EQ (turned, 0) << "of " << tried << " clicks turned the knob passed over";
 }
+
+namespace
+{
+// The Feedback knob's value label, below its face: the knob's name while the
+// pointer is elsewhere, its value while the pointer rests on the knob.
+const juce::Rectangle<int> feedbackLabel { 396, 296, 85, 26 };
+
+// Where the drag cut short by the editor's closing was: its own editor, or
+// another instance's editor open beside it.
+enum class Next
+{
+    sameEditorOpenedAgain,
+    otherEditor
+};
+
+// What the user does first there.
+enum class FirstGesture
+{
+    wheel,             // the pointer comes onto a knob, two notches
+    wheelWhereItRests, // two notches where the pointer was let go, over the
+                       // knob of the editor opened again under it
+    hover,             // the pointer comes to rest on a knob
+    drag,              // a drag upwards on a knob
+    rightClick,        // a right click on a knob: its lock menu
+    passOverAndClick   // a click on the power button made before the editor
+                       // reads the move over a knob on the way there
+};
+
+// Presses the left button on the knob and drags it part of the way up, the
+// host idling as a user drags; the button stays held.
+void holdADragOn (HostWindow& host, std::initializer_list<Vst2Instance*> idled, juce::Point<int> knob)
+{
+    host.movePointer (knob.x, knob.y);
+    idleFor (50, idled);
+    host.pressButton (true);
+    idleFor (50, idled);
+
+    for (int step = 1; step <= 3; ++step)
+    {
+        host.movePointer (knob.x, knob.y - 6 * step);
+        idleFor (20, idled);
+    }
+}
+} // namespace
+
+// The host closes an editor while the left button is held on a knob, and the
+// button is let go with no editor there to see it. The framework kept the
+// button held in its own modifier state, so that in the editor opened again,
+// and in any other editor open, a move was a drag of nothing: the wheel and
+// hover went nowhere, and the first press was taken for the held button and
+// sent the host nothing. Each first gesture must work.
+TEST_F (Vst2PluginEditor, AnEditorClosedDuringADragLeavesTheNextEditorItsFirstGesture)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    std::string error;
+    auto otherHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
+    ASSERT_NE (otherHost, nullptr) << error;
+
+    const std::pair<Next, const char*> nexts[] {
+        { Next::sameEditorOpenedAgain, "in the editor opened again" },
+        { Next::otherEditor, "in another instance's editor" },
+    };
+    const std::pair<FirstGesture, const char*> firstGestures[] {
+        { FirstGesture::wheel, "two wheel notches" },
+        { FirstGesture::wheelWhereItRests, "two wheel notches without a move" },
+        { FirstGesture::hover, "the pointer resting on a knob" },
+        { FirstGesture::drag, "a drag" },
+        { FirstGesture::rightClick, "a right click" },
+        { FirstGesture::passOverAndClick, "a click after passing over a knob" },
+    };
+
+    const auto knob = feedbackKnob.getCentre();
+    int lost = 0, cases = 0;
+
+    for (const auto& [next, nextName] : nexts)
+    {
+        for (const auto& [gesture, gestureName] : firstGestures)
+        {
+            // Only the editor opened again can come up under a pointer at rest.
+            if (gesture == FirstGesture::wheelWhereItRests && next != Next::sameEditorOpenedAgain)
+                continue;
+
+            SCOPED_TRACE (std::string (gestureName) + " " + nextName);
+            ++cases;
+
+            host->movePointer (awayFromControls.x, awayFromControls.y);
+            auto plugin = createPluginInstance(), other = createPluginInstance();
+            const std::initializer_list<Vst2Instance*> both { plugin.get(), other.get() };
+            ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+
+            if (next == Next::otherEditor)
+            {
+                ASSERT_TRUE (other->openEditor (otherHost->getIdAsPointer()));
+            }
+
+            idleFor (150, both);
+
+            // The host closes the editor mid-drag; the button is let go with
+            // no editor open there.
+            holdADragOn (*host, both, knob);
+            plugin->closeEditor();
+            idleFor (50, both);
+            host->pressButton (false);
+            idleFor (50, both);
+
+            if (gesture != FirstGesture::wheelWhereItRests)
+                host->movePointer (awayFromControls.x, awayFromControls.y);
+
+            if (next == Next::sameEditorOpenedAgain)
+            {
+                ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+            }
+
+            idleFor (150, both);
+
+            auto& target = next == Next::sameEditorOpenedAgain ? *plugin : *other;
+            auto& window = next == Next::sameEditorOpenedAgain ? *host : *otherHost;
+            const float valueBefore = target.getParameter (feedbackParameter);
+            const auto labelBefore = window.capture();
+            target.clearCalls();
+            bool tookIt = false;
+
+            switch (gesture)
+            {
+                case FirstGesture::wheel:
+                case FirstGesture::wheelWhereItRests:
+                {
+                    if (gesture == FirstGesture::wheel)
+                    {
+                        window.movePointer (knob.x, knob.y);
+                        idleFor (150, both);
+                    }
+
+                    const bool up = valueBefore < 0.5f;
+                    window.turnWheel (up);
+                    idleFor (50, both);
+                    window.turnWheel (up);
+                    idleFor (100, both);
+
+                    const auto sent = automationOf (target.getCalls(), feedbackParameter);
+                    tookIt = sent.size() == 2 && target.getParameter (feedbackParameter) != valueBefore;
+                    EXPECT_TRUE (tookIt) << "the value stayed at " << target.getParameter (feedbackParameter)
+                                         << ";" << describe (target.getCalls());
+                    break;
+                }
+
+                case FirstGesture::hover:
+                    window.movePointer (knob.x, knob.y);
+                    tookIt = stepsUntil ([&] { return differenceBetween (labelBefore, window.capture(), feedbackLabel) > 0.02; },
+                                         &target)
+                             >= 0;
+                    EXPECT_TRUE (tookIt) << "the label still shows the knob's name";
+                    EXPECT_TRUE (target.getCalls().empty()) << describe (target.getCalls());
+                    break;
+
+                case FirstGesture::drag:
+                    drag (window, target, knob, knob.translated (0, -60));
+                    stepsUntil ([&] { return target.countCalls (audioMasterEndEdit) > 0; }, &target);
+                    idleFor (50, both);
+                    tookIt = target.getParameter (feedbackParameter) > valueBefore;
+                    EXPECT_TRUE (tookIt) << "the value stayed at " << target.getParameter (feedbackParameter);
+                    expectOneGesture (target.getCalls(), feedbackParameter);
+                    break;
+
+                case FirstGesture::rightClick:
+                {
+                    const auto windowsBefore = HostWindow::getViewableWindows().size();
+                    window.movePointer (knob.x, knob.y);
+                    idleFor (50, both);
+                    window.pressButton (true, 3);
+                    tookIt = stepsUntil ([&] { return HostWindow::getViewableWindows().size() > windowsBefore; }, &target)
+                             >= 0;
+                    window.pressButton (false, 3);
+                    EXPECT_TRUE (tookIt) << "no menu opened";
+                    EXPECT_TRUE (target.getCalls().empty()) << describe (target.getCalls());
+
+                    click (window, target, awayFromControls);
+                    stepsUntil ([&] { return HostWindow::getViewableWindows().size() == windowsBefore; }, &target);
+                    EXPECT_EQ (target.getParameter (feedbackParameter), valueBefore);
+                    break;
+                }
+
+                case FirstGesture::passOverAndClick:
+                {
+                    const float bypassBefore = target.getParameter (bypassParameter);
+                    window.movePointer (knob.x, knob.y);
+                    window.movePointer (powerButton.x, powerButton.y);
+                    window.pressButton (true);
+                    idleFor (80, both);
+                    window.pressButton (false);
+                    tookIt = stepsUntil ([&] { return target.getParameter (bypassParameter) != bypassBefore; }, &target) >= 0;
+                    idleFor (100, both);
+                    EXPECT_TRUE (tookIt) << "the click did not reach the power button";
+                    EXPECT_EQ (target.getParameter (feedbackParameter), valueBefore) << "the knob passed over turned";
+                    EXPECT_TRUE (std::isnan (lastAutomation (target.getCalls(), feedbackParameter)))
+                        << describe (target.getCalls());
+                    break;
+                }
+            }
+
+            lost += tookIt ? 0 : 1;
+            window.movePointer (awayFromControls.x, awayFromControls.y);
+            plugin->closeEditor();
+            other->closeEditor();
+        }
+    }
+
+    EXPECT_EQ (lost, 0) << "of " << cases << " first gestures";
+}
+
+// Beside it: a drag that goes on in one editor while the host opens or
+// closes another instance's editor keeps going to its end, as far as the
+// same drag with nothing opened or closed.
+TEST_F (Vst2PluginEditor, ADragGoesOnWhileAnotherEditorOpensOrCloses)
+{
+    ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
+
+    // The drag's editor lies below the one opened or closed.
+    std::string error;
+    auto dragHost = HostWindow::create (editorWidth, editorHeight, error, 0, editorHeight + 20);
+    ASSERT_NE (dragHost, nullptr) << error;
+
+    enum class Meanwhile { nothing, anotherOpens, anotherCloses };
+    const std::pair<Meanwhile, const char*> meanwhiles[] {
+        { Meanwhile::nothing, "nothing else" },
+        { Meanwhile::anotherOpens, "another editor opens" },
+        { Meanwhile::anotherCloses, "another editor closes" },
+    };
+
+    const auto knob = feedbackKnob.getCentre();
+    float reached = -1.0f;
+
+    for (const auto& [meanwhile, name] : meanwhiles)
+    {
+        SCOPED_TRACE (name);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        auto plugin = createPluginInstance(), other = createPluginInstance();
+        const std::initializer_list<Vst2Instance*> both { plugin.get(), other.get() };
+        ASSERT_TRUE (plugin->openEditor (dragHost->getIdAsPointer()));
+
+        if (meanwhile == Meanwhile::anotherCloses)
+        {
+            ASSERT_TRUE (other->openEditor (host->getIdAsPointer()));
+        }
+
+        idleFor (150, both);
+        plugin->setParameter (feedbackParameter, 0.2f);
+        idleFor (100, both);
+        plugin->clearCalls();
+
+        holdADragOn (*dragHost, both, knob);
+
+        if (meanwhile == Meanwhile::anotherOpens)
+        {
+            ASSERT_TRUE (other->openEditor (host->getIdAsPointer()));
+        }
+        else if (meanwhile == Meanwhile::anotherCloses)
+        {
+            other->closeEditor();
+        }
+
+        idleFor (50, both);
+
+        for (int step = 4; step <= 10; ++step)
+        {
+            dragHost->movePointer (knob.x, knob.y - 6 * step);
+            idleFor (20, both);
+        }
+
+        dragHost->pressButton (false);
+        stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get());
+        idleFor (50, both);
+
+        const auto calls = plugin->getCalls();
+        expectOneGesture (calls, feedbackParameter);
+        EXPECT_EQ (lastAutomation (calls, feedbackParameter), plugin->getParameter (feedbackParameter));
+
+        if (meanwhile == Meanwhile::nothing)
+        {
+            reached = plugin->getParameter (feedbackParameter);
+            EXPECT_GT (reached, 0.2f);
+        }
+        else
+        {
+            EXPECT_EQ (plugin->getParameter (feedbackParameter), reached) << "the drag stopped short";
+        }
+
+        dragHost->movePointer (awayFromControls.x, awayFromControls.y);
+        plugin->closeEditor();
+        other->closeEditor();
+    }
+}
