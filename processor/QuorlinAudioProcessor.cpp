@@ -1,5 +1,7 @@
 #include "QuorlinAudioProcessor.h"
 
+#include "PieceOfHostCall.h"
+
 #include "LfoTables.h"
 #include "processor/ProductIdentity.h"
 
@@ -215,6 +217,9 @@ void QuorlinAudioProcessor::readPlayHead()
             positionInfo = *position;
 
     currentPpq = finitePosition (positionInfo.getPpqPosition().orFallback (0.0));
+
+    const auto* piece = dynamic_cast<const PieceOfHostCall*> (getPlayHead());
+    continuesHostCall = piece != nullptr && piece->getOffsetInHostCall() > 0;
 }
 
 // While playing, a start (or a Rate change) schedules a restart of the
@@ -279,8 +284,19 @@ void QuorlinAudioProcessor::applyRates (double bpm)
 // position alone, every block longer than half a beat (offline renders, long
 // pieces) was a jump; measured from where its length carries the transport
 // alone, so was every block of a host that plays with its position held still.
+// A block is the host's whole call: a later piece of a call the glue cuts up
+// only lengthens it, so a host holding its position still in calls longer
+// than the pieces sees no jump back at each call either.
 void QuorlinAudioProcessor::followPositionJumps (int numSamples, double bpm)
 {
+    const double beats = bpm > 0.0 ? numSamples / (60.0 / bpm * processorSampleRate) : 0.0;
+
+    if (continuesHostCall && ! isUnseen (previousPpq))
+    {
+        previousBlockBeats += beats;
+        return;
+    }
+
     constexpr double jumpBeats = 0.5;
     const double playedOnPpq = previousPpq + previousBlockBeats;
     const bool fromHeld = currentPpq - previousPpq > jumpBeats;
@@ -293,7 +309,7 @@ void QuorlinAudioProcessor::followPositionJumps (int numSamples, double bpm)
     previousPpq = currentPpq;
 
     // This block's length in beats at its tempo; without a tempo, none.
-    previousBlockBeats = bpm > 0.0 ? numSamples / (60.0 / bpm * processorSampleRate) : 0.0;
+    previousBlockBeats = beats;
 }
 
 // The re-alignment falls due within this block or a later one; a block of

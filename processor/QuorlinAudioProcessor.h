@@ -152,6 +152,7 @@ private:
     RelaxedAtomic<bool> realignPending { true };     // also set by the Rate parameters
     double realignCountdown = 0.0;
     double currentPpq = 0.0;
+    bool continuesHostCall = false;   // this block is a later piece of the host's call
     bool wasStopped = true;
     std::array<RelaxedAtomic<float>, ParameterTable::numSides> syncRateValue { 1.0f, 1.0f };
 

@@ -16,6 +16,7 @@
 #include "formats/common/PluginCreation.h"
 #include "formats/common/PluginMessageThread.h"
 #include "formats/common/ProcessorPiece.h"
+#include "processor/PieceOfHostCall.h"
 #include "processor/QuorlinAudioProcessor.h"
 
 #include <algorithm>
@@ -108,7 +109,8 @@ std::optional<juce::AudioPlayHead::FrameRate> frameRateOf (acfSInt32 code) noexc
 //==============================================================================
 // The host's transport as the processor asks for it, once per piece, from
 // the audio thread.
-class JuceAAX_Processor::HostPlayHead : public juce::AudioPlayHead
+class JuceAAX_Processor::HostPlayHead : public juce::AudioPlayHead,
+                                        public PieceOfHostCall
 {
 public:
     explicit HostPlayHead (JuceAAX_Processor& ownerToUse) : owner (ownerToUse) {}
@@ -118,6 +120,8 @@ public:
 
     // Audio thread: the piece being processed starts this many samples into the host's buffer.
     void setOffset (int samples) noexcept   { offset = samples; }
+
+    int getOffsetInHostCall() const noexcept override { return offset; }
 
     juce::Optional<PositionInfo> getPosition() const override
     {

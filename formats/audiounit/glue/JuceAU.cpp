@@ -10,6 +10,7 @@
 #include "formats/common/PreparedBlock.h"
 #include "formats/common/ProcessorPiece.h"
 #include "processor/ProductIdentity.h"
+#include "processor/PieceOfHostCall.h"
 #include "processor/QuorlinAudioProcessor.h"
 #include "processor/SettingsDocument.h"
 
@@ -87,7 +88,8 @@ public:
 // The host's transport as the processor asks for it, once per block, from
 // the audio thread: the host callbacks of the unit, and the render's time
 // stamp where the host says nothing of the position.
-class JuceAU::HostPlayHead : public juce::AudioPlayHead
+class JuceAU::HostPlayHead : public juce::AudioPlayHead,
+                             public PieceOfHostCall
 {
 public:
     explicit HostPlayHead (JuceAU& u) : unit (u) {}
@@ -97,6 +99,8 @@ public:
 
     // Audio thread: the piece being processed starts this many samples into the render.
     void setOffset (int samples) noexcept   { offset = samples; }
+
+    int getOffsetInHostCall() const noexcept override { return offset; }
 
     juce::Optional<PositionInfo> getPosition() const override
     {

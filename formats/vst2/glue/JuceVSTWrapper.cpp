@@ -3,6 +3,7 @@
 #include "formats/common/HostText.h"
 #include "formats/common/PreparedBlock.h"
 #include "formats/common/ProcessorPiece.h"
+#include "processor/PieceOfHostCall.h"
 #include "processor/ProductIdentity.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ bool isFinite (double x) noexcept { return std::isfinite (x); }
 //==============================================================================
 // The host's transport as the processor asks for it, once per block, from
 // the audio thread.
-class JuceVSTWrapper::HostPlayHead : public juce::AudioPlayHead
+class JuceVSTWrapper::HostPlayHead : public juce::AudioPlayHead,
+                                     public PieceOfHostCall
 {
 public:
     explicit HostPlayHead (JuceVSTWrapper& w) : wrapper (w) {}
@@ -47,6 +49,8 @@ public:
     // Audio thread: the sub-block being processed starts this many samples
     // into the host's block.
     void setOffset (int samples) noexcept { offset = samples; }
+
+    int getOffsetInHostCall() const noexcept override { return offset; }
 
     juce::Optional<PositionInfo> getPosition() const override
     {

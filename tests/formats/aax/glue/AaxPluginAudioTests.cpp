@@ -215,6 +215,9 @@ TEST (AaxPluginAudio, APositionHeldStillRestartsNoLfoButAJumpDoes)
     const auto held = [] (acfSInt64& ticks, int) { ticks = ticksPerBeat; };
     EXPECT_EQ (differingSamples (renderSynced (longCall, held), renderSynced (256, held)), 0);
 
+    // Calls longer than the glue's pieces: the position belongs to the whole call.
+    EXPECT_EQ (differingSamples (renderSynced (8 * longCall, held), renderSynced (256, held)), 0) << "held, in pieces";
+
     // Moving on as played; then with a jump of 3 beats, or of 0.3, at the fifth call.
     const auto asPlayed = renderSynced (longCall, [] (acfSInt64&, int) {});
     const auto jumping = [] (double beats)

@@ -486,8 +486,11 @@ TEST (Vst2Plugin, APositionHeldStillRestartsNoLfoButAJumpDoes)
     constexpr int longCall = 8192;   // 0.68 beats at 240 bpm
     const StereoSignal input (longCall * 10, 5);
 
-    // Both sides synced; `moveTransport` sets the host's position before each call.
-    const auto renderSynced = [&input] (int callLength, const std::function<void (HostTransport&, int call)>& moveTransport)
+    // Both sides synced; `moveTransport` sets the host's position before each
+    // call. A host announcing blocks shorter than its calls has them cut into
+    // pieces.
+    const auto renderSynced = [&input] (int callLength, const std::function<void (HostTransport&, int call)>& moveTransport,
+                                        int announced = 0)
     {
         auto plugin = createPluginInstance();
 
@@ -496,7 +499,7 @@ TEST (Vst2Plugin, APositionHeldStillRestartsNoLfoButAJumpDoes)
 
         plugin->transport.playing = true;
         plugin->transport.tempo = bpm;
-        plugin->start (sampleRate, callLength);
+        plugin->start (sampleRate, announced > 0 ? announced : callLength);
 
         StereoSignal output = input;
 
@@ -529,6 +532,12 @@ TEST (Vst2Plugin, APositionHeldStillRestartsNoLfoButAJumpDoes)
     const auto jumping = [] (double beats) { return [beats] (HostTransport& transport, int call) { if (call == 4) transport.ppqPosition += beats; }; };
     EXPECT_GT (differingSamples (renderSynced (longCall, jumping (3.0)), asPlayed), 0) << "a jump restarts";
     EXPECT_EQ (differingSamples (renderSynced (longCall, jumping (0.3)), asPlayed), 0) << "no jump";
+
+    // The same calls cut into pieces of 512: held, played on and jumping alike.
+    EXPECT_EQ (differingSamples (renderSynced (longCall, held, 512), renderSynced (512, held)), 0) << "held, in pieces";
+    const auto asPlayedInPieces = renderSynced (longCall, [] (HostTransport&, int) {}, 512);
+    EXPECT_EQ (differingSamples (asPlayedInPieces, asPlayed), 0) << "played on, in pieces";
+    EXPECT_GT (differingSamples (renderSynced (longCall, jumping (3.0), 512), asPlayedInPieces), 0) << "a jump restarts, in pieces";
 }
 
 TEST (Vst2Plugin, SurvivesManyOpenCloseCycles)
