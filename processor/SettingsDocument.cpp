@@ -33,11 +33,16 @@ bool isSpace (char c) noexcept
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+bool isAsciiNameChar (char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
 // As the parser reads names; any byte of a multi-byte character counts.
 bool isNameChar (char c) noexcept
 {
-    const auto u = (unsigned char) c;
-    return u >= 0x80 || juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    return (unsigned char) c >= 0x80 || isAsciiNameChar (c);
 }
 
 // An attribute as the strict reader read it: its name, its value with the
@@ -80,7 +85,10 @@ void appendUtf8 (std::string& text, juce::juce_wchar c)
 class StrictReader
 {
 public:
-    explicit StrictReader (Text textToRead) noexcept : text (textToRead) {}
+    explicit StrictReader (Text textToRead) : text (textToRead)
+    {
+        attributes.reserve (64);
+    }
 
     // The root's name, once readEmptyRoot has found it.
     juce::String getTagName() const   { return juce::String::fromUTF8 (tag, (int) tagLength); }
@@ -199,16 +207,20 @@ private:
         return q != text.end && *q == '>';
     }
 
-    // name = "value" or name = 'value'
+    // name = "value" or name = 'value'. The name is ASCII, as ours are:
+    // whether the parser takes other characters in a name, or as blanks
+    // around it, depends on the host's locale, and the parser must find
+    // exactly these names, so that a value read here is set on its own
+    // attribute.
     bool readAttribute()
     {
-        if (p == text.end || ! isNameChar (*p))
+        if (p == text.end || ! isAsciiNameChar (*p))
             return false;
 
         Attribute attribute;
         attribute.name.begin = p;
 
-        while (p != text.end && isNameChar (*p))
+        while (p != text.end && isAsciiNameChar (*p))
             ++p;
 
         attribute.name.end = p;
@@ -380,9 +392,10 @@ bool namesDiffer (const std::vector<Attribute>& attributes)
 // up to the zero byte, whose root start tag the strict reader has read to
 // its end, references and all, and in which no value holds a reference any
 // more. The parser then reads only that start tag, never any content (no
-// recursion, nothing to loop on), and must agree on the name and on every
-// attribute's name, in order, for the element to be taken; the values that
-// held references are then set to what the strict reader made of them.
+// recursion, nothing to loop on), and must agree on the name and the number
+// of attributes for the element to be taken (their names, all ASCII and
+// all different, it reads as the strict reader did); the values that held
+// references are then set, by name, to what the strict reader made of them.
 std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text)
 {
     if (! UnicodeText::isWellFormed (text.begin, text.end))
@@ -400,18 +413,10 @@ std::unique_ptr<juce::XmlElement> readWholeEmptyElement (Text text)
     if (outer == nullptr || outer->getTagName() != reader.getTagName() || outer->getNumAttributes() != (int) attributes.size())
         return {};
 
-    for (size_t i = 0; i < attributes.size(); ++i)
-    {
-        const auto& attribute = attributes[i];
-        const auto& name = outer->getAttributeName ((int) i);
-
-        if (viewOf (attribute.name) != std::string_view (name.toRawUTF8(), name.getNumBytesAsUTF8()))
-            return {};
-
+    for (const auto& attribute : attributes)
         if (attribute.referenced)
-            outer->setAttribute (juce::Identifier (name),
+            outer->setAttribute (juce::Identifier (juce::CharPointer_UTF8 (attribute.name.begin), juce::CharPointer_UTF8 (attribute.name.end)),
                                  juce::String::fromUTF8 (attribute.decoded.data(), (int) attribute.decoded.size()));
-    }
 
     return outer;
 }

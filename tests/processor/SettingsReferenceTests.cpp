@@ -220,9 +220,10 @@ TEST (ProcessorSettingsReferences, WhatTheReaderTakesReadsAsTheFrameworksParserR
 }
 
 // Elements our writer never makes: two attributes of one name (which XML
-// forbids, and a value the reader read itself is set by its name), and more
-// than a thousand attributes (a few hundred thousand, 4 MB of them, took
-// the framework seconds).
+// forbids) or a name beyond ASCII (whose reading by the framework's parser
+// depends on the locale), since a value the reader read itself is set by
+// its name; and more than a thousand attributes (a few hundred thousand,
+// 4 MB of them, took the framework seconds).
 TEST (ProcessorSettingsReferences, ElementsOurWriterNeverMakesAreRefused)
 {
     const auto attributes = [] (int count, const char* value)
@@ -238,6 +239,7 @@ TEST (ProcessorSettingsReferences, ElementsOurWriterNeverMakesAreRefused)
     const struct { const char* what; std::string text; bool taken; } rows[] = {
         { "a name given twice", "<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"0.5\" RateL=\"0.75\"/>", false },
         { "one given twice with references", "<Quorlin2_SETTINGS Preset=\"a\" Preset=\"&amp;\"/>", false },
+        { "a name beyond ASCII", "<Quorlin2_SETTINGS RateL=\"0.5\" D\xc3\xa9pthL=\"&amp;\"/>", false },
         { "1,024 attributes", attributes (1024, "&amp;"), true },
         { "1,025 attributes", attributes (1025, "0"), false },
     };
