@@ -40,12 +40,14 @@ struct Instance : AaxFuzzEffect
         context.bufferLength = &length;
     }
 
-    // The answer must say whether the state was taken.
-    void setChunk (const std::vector<char>& record)
+    // The answer must say whether the state was taken: `answer`, which the
+    // caller knows from its own reading of the input (or, for what the
+    // instance wrote itself, from that alone: it is always taken).
+    void setChunk (const std::vector<char>& record, AAX_Result answer)
     {
         const auto* chunk = reinterpret_cast<const AAX_SPlugInChunk*> (record.data());
 
-        if (effect->SetChunk (chunk->chunkID, chunk) != expectedSetChunkAnswer (chunk->chunkID, *chunk))
+        if (effect->SetChunk (chunk->chunkID, chunk) != answer)
             std::abort();
     }
 
@@ -142,10 +144,24 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     chunk->chunkID = type;
     std::memcpy (record.data() + AAX_chunkHeaderSize, data + 1, size - 1);
 
-    if (type == stateChunk && SettingsDocument::fromBinary (data + 1, (int) size - 1) == nullptr)
+    // The state is read once, here: whether the reader refuses it decides
+    // where it goes, and whether the processor takes it (its tag is the
+    // settings tag) what SetChunk must answer. A controls chunk is always
+    // taken, record by record.
+    bool refused = false;
+    AAX_Result answer = AAXResult::success;
+
+    if (type == stateChunk)
+    {
+        const auto settings = SettingsDocument::fromBinary (data + 1, (int) size - 1);
+        refused = settings == nullptr;
+        answer = ! refused && settings->hasTagName ("Quorlin2_SETTINGS") ? AAXResult::success : AAXResult::textNotAccepted;
+    }
+
+    if (refused)
     {
         auto& kept = getKeptInstance();
-        kept.instance.setChunk (record);
+        kept.instance.setChunk (record, answer);
         kept.instance.checkParameters();
         kept.checkAsNew();
         forgetPooledStrings();
@@ -159,12 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (type == controlsChunk)
     {
         auto& kept = getKeptInstance();
-        kept.instance.setChunk (record);
+        kept.instance.setChunk (record, answer);
         kept.instance.checkParameters();
         const bool setSome = kept.instance.parameterValues() != kept.parameters;
 
         if (setSome)
-            kept.instance.setChunk (kept.controls);
+            kept.instance.setChunk (kept.controls, AAXResult::success);
 
         kept.checkAsNew();
 
@@ -176,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     auto instance = takeNewInstance();
-    instance->setChunk (record);
+    instance->setChunk (record, answer);
     AAX_CBoolean equal = 0;
     instance->effect->CompareActiveChunk (chunk, &equal);
     instance->checkParameters();
@@ -185,8 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // What the instance holds now survives its own round trip, through either chunk.
     const auto controls = instance->chunk (controlsChunk);
     const auto state = instance->chunk (stateChunk);
-    instance->setChunk (controls);
-    instance->setChunk (state);
+    instance->setChunk (controls, AAXResult::success);
+    instance->setChunk (state, AAXResult::success);
 
     if (instance->chunk (controlsChunk) != controls || instance->chunk (stateChunk) != state)
         std::abort();

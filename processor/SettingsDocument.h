@@ -15,11 +15,17 @@
 // reference in a value other than the five named ones and character
 // numbers (the parser reads one up to the next ';', past the closing quote,
 // and so can end the start tag where this reader did not), a document type,
-// and malformed UTF-8 (the parser can step past the end of the text). Only
-// the root's start tag is ever parsed, so no content is read even then. A
-// character number of no character (a surrogate, a value past U+10FFFF),
-// which the framework's writer stores for text that was not valid UTF-8,
-// reads as U+FFFD. Returns null for anything refused or unparsed.
+// malformed UTF-8 (the parser can step past the end of the text), an
+// attribute name beyond ASCII or two attributes of one name (a value read
+// here is set by its name), and more than a thousand attributes (ours has
+// a few dozen; the framework's work per attribute name made a few hundred
+// thousand take seconds). Only the root's start tag is ever parsed, so no
+// content is read even then. References are read here, in one pass: the
+// parser's reading of them takes time that grows with the square of their
+// number. A character number of no character (a surrogate, a value past
+// U+10FFFF), which the framework's writer stores for text that was not
+// valid UTF-8, reads as U+FFFD. Returns null for anything refused or
+// unparsed.
 namespace SettingsDocument
 {
 

@@ -5,7 +5,9 @@
 
 #include "ProcessorTestSupport.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/ManyReferenceStates.h"
 #include "tests/support/PresetNameInState.h"
+#include "processor/SettingsDocument.h"
 
 #include <string>
 #include <vector>
@@ -148,6 +150,105 @@ TEST (ProcessorSettingsReferences, EveryReferenceAWriterMakesIsStillRead)
     EXPECT_EQ (getParameter (target, rateL), 0.5f);
     EXPECT_EQ (getParameter (target, depthL), 0.25f);
     EXPECT_EQ (target.editorState.presetName.get(), "&<>\"'");
+}
+
+//==============================================================================
+// The reader reads every reference itself, once, and leaves the framework's
+// parser only values without any: what it takes must read exactly as the
+// parser alone reads it, from a state and from a preset file.
+
+namespace
+{
+// Each attribute as "name=value", in order, after the tag.
+std::vector<std::string> contentOf (const juce::XmlElement* xml)
+{
+    if (xml == nullptr)
+        return { "(refused)" };
+
+    std::vector<std::string> content { xml->getTagName().toStdString() };
+
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        content.push_back ((xml->getAttributeName (i) + "=" + xml->getAttributeValue (i)).toStdString());
+
+    return content;
+}
+
+std::string ownState()
+{
+    QuorlinAudioProcessor processor;
+    processor.editorState.presetName.set (TestSupport::awkwardPresetNames().front().name);
+    const auto state = snapshot (processor);
+    return TestSupport::textOfState (state.getData(), state.getSize());
+}
+
+std::string ownPreset (const juce::File& file)
+{
+    QuorlinAudioProcessor processor;
+    setParameter (processor, depthL, 0.75f);
+    EXPECT_TRUE (processor.savePresetFile (file).wasOk());
+    return file.loadFileAsString().toStdString();
+}
+} // namespace
+
+TEST (ProcessorSettingsReferences, WhatTheReaderTakesReadsAsTheFrameworksParserReadsIt)
+{
+    ScratchDirectory scratch;
+    const auto file = scratch.file ("Read.atp");
+
+    const struct { const char* what; std::string text; } rows[] = {
+        { "our own state, its name needing every reference the writer makes", ownState() },
+        { "our own preset file, its lines wrapped", ownPreset (file) },
+        { "every reference kind, in either quote, around raw text",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a comment --><T a=\"1\" b='x\"y' "
+          "c=\"&amp;&AMP;&lt;&Gt;&quot;&apos;\" d='&#233;&#x1F3B8;&#X41;&apos;' e=\"&#9;&#10;&#13;raw\ttab\nnl\r\ncrlf\" "
+          "f=\"<>\" g=\"\xc3\xa9 \xf0\x9f\x8e\xb8&amp;\" h = \"\" i='&quot;\"'\t/>" },
+        { "closed at once, references first and last", "<T a=\"&amp;x&lt;\" b=\"2\" c=\"&#48;\"></T >" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto parsed = juce::parseXML (juce::String::fromUTF8 (row.text.data(), (int) row.text.size()));
+        ASSERT_NE (parsed, nullptr) << row.what;
+
+        const auto state = TestSupport::stateOfText (row.text);
+        EXPECT_EQ (contentOf (SettingsDocument::fromBinary (state.data(), (int) state.size()).get()), contentOf (parsed.get()))
+            << row.what;
+
+        ASSERT_TRUE (file.replaceWithData (row.text.data(), row.text.size()));
+        EXPECT_EQ (contentOf (SettingsDocument::fromFile (file).get()), contentOf (parsed.get())) << row.what;
+    }
+}
+
+// Elements our writer never makes: two attributes of one name (which XML
+// forbids) or a name beyond ASCII (whose reading by the framework's parser
+// depends on the locale), since a value the reader read itself is set by
+// its name; and more than a thousand attributes (a few hundred thousand,
+// 4 MB of them, took the framework seconds).
+TEST (ProcessorSettingsReferences, ElementsOurWriterNeverMakesAreRefused)
+{
+    const auto attributes = [] (int count, const char* value)
+    {
+        std::string text = "<Quorlin2_SETTINGS";
+
+        for (int i = 0; i < count; ++i)
+            text += " z" + std::to_string (i) + "=\"" + value + "\"";
+
+        return text + "/>";
+    };
+
+    const struct { const char* what; std::string text; bool taken; } rows[] = {
+        { "a name given twice", "<Quorlin2_SETTINGS RateL=\"0.25\" DepthL=\"0.5\" RateL=\"0.75\"/>", false },
+        { "one given twice with references", "<Quorlin2_SETTINGS Preset=\"a\" Preset=\"&amp;\"/>", false },
+        { "a name beyond ASCII", "<Quorlin2_SETTINGS RateL=\"0.5\" D\xc3\xa9pthL=\"&amp;\"/>", false },
+        { "1,024 attributes", attributes (1024, "&amp;"), true },
+        { "1,025 attributes", attributes (1025, "0"), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto state = TestSupport::stateOfText (row.text);
+        EXPECT_EQ (SettingsDocument::fromBinary (state.data(), (int) state.size()) != nullptr, row.taken) << row.what;
+    }
 }
 
 //==============================================================================

@@ -37,3 +37,40 @@ inline void expectFinishesWithin (std::chrono::seconds limit, const std::string&
     std::_Exit (1);
 }
 } // namespace TestSupport
+
+// The sanitizer builds run the same tests many times slower: a bound on how
+// long something may take, set for an optimised build, is stretched by this.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define QUORLIN_TESTS_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define QUORLIN_TESTS_UNDER_SANITIZER 1
+ #endif
+#endif
+
+namespace TestSupport
+{
+#if defined(QUORLIN_TESTS_UNDER_SANITIZER)
+inline constexpr int sanitizerSlowdown = 20;
+#else
+inline constexpr int sanitizerSlowdown = 1;
+#endif
+
+// How long `work` took, for work that must be quick and once took long
+// enough to look hung: one still running after `hangLimit` ends the binary
+// as expectFinishesWithin does.
+inline std::chrono::duration<double> durationOf (std::chrono::seconds hangLimit, const std::string& what,
+                                                 std::function<void()> work)
+{
+    std::chrono::steady_clock::duration took {};
+
+    expectFinishesWithin (hangLimit, what, [&]
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        took = std::chrono::steady_clock::now() - start;
+    });
+
+    return took;
+}
+} // namespace TestSupport

@@ -5,6 +5,7 @@
 #include "AaxPluginFixture.h"
 #include "HostString.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/ManyReferenceStates.h"
 #include "tests/support/PresetNameInState.h"
 
 #include "formats/aax/base/AAX_IParameter.h"
@@ -815,6 +816,66 @@ std::vector<char> framedState (const std::string& text)
     return blob;
 }
 } // namespace
+
+namespace
+{
+std::vector<char> dataOf (const std::vector<char>& record)
+{
+    return std::vector<char> (record.begin() + (long) AAX_chunkHeaderSize, record.end());
+}
+} // namespace
+
+// A state of up to 4 MB is taken or refused at once however many references
+// it holds, and the answer says which; one taken is written back as the
+// plug-in writes its name.
+TEST (AaxPlugin, AStateChunkOfManyReferencesIsTakenOrRefusedAtOnce)
+{
+    const std::chrono::duration<double> atOnce { 0.1 * TestSupport::sanitizerSlowdown };
+    auto source = makeInstance();
+
+    for (int i = 1; i <= 19; ++i)
+        source->setParameter (std::to_string (i), (double) (i + 3) / 32.0);
+
+    const auto written = source->getChunk (stateChunk);
+
+    for (const auto& [what, state, readBack] : TestSupport::manyReferenceStates (dataOf (written)))
+    {
+        auto target = makeInstance();
+        const auto before = target->getChunk (stateChunk);
+        const auto record = stateRecordWith (written, state.data(), state.size());
+        AAX_Result answer = AAXResult::success;
+        const auto took = TestSupport::durationOf (std::chrono::seconds (20), what, [&]
+        {
+            answer = target->setChunk (stateChunk, record);
+        });
+
+        EXPECT_LT (took.count(), atOnce.count()) << what;
+        EXPECT_EQ (answer, readBack.empty() ? AAXResult::textNotAccepted : AAXResult::success) << what;
+        EXPECT_TRUE (dataOf (target->getChunk (stateChunk)) == (readBack.empty() ? dataOf (before) : readBack)) << what;
+    }
+}
+
+// Our own states, with names that need every reference the writer makes,
+// read back byte for byte.
+TEST (AaxPlugin, StateChunksWithAwkwardPresetNamesReadBackExactly)
+{
+    auto source = makeInstance();
+
+    for (int i = 1; i <= 19; ++i)
+        source->setParameter (std::to_string (i), (double) (i + 3) / 32.0);
+
+    const auto written = source->getChunk (stateChunk);
+
+    for (const auto& name : TestSupport::awkwardPresetNames())
+    {
+        const auto state = TestSupport::stateWithPresetName (written.data() + AAX_chunkHeaderSize,
+                                                             written.size() - AAX_chunkHeaderSize, name.name);
+        auto target = makeInstance();
+        EXPECT_EQ (target->setChunk (stateChunk, stateRecordWith (written, state.getData(), state.getSize())),
+                   AAXResult::success) << name.what;
+        EXPECT_TRUE (dataOf (target->getChunk (stateChunk)) == TestSupport::bytesOf (state)) << name.what;
+    }
+}
 
 // SetChunk ('juce') answered success for a state the processor refused, so
 // the host believed the project's state restored. A refused state changes

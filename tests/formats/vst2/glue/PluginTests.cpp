@@ -8,6 +8,7 @@
 #include "formats/common/PreparedBlock.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/FinishesWithin.h"
+#include "tests/support/ManyReferenceStates.h"
 #include "tests/support/PresetNameInState.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/ScriptedPlayHead.h"
@@ -720,6 +721,47 @@ TEST (Vst2Plugin, AChunkWhosePresetNameWasNoValidUnicodeRestoresEveryParameter)
 
         const auto saved = target->getChunk();
         EXPECT_EQ (TestSupport::presetNameOfState (saved.data(), saved.size()), name.repaired) << name.what;
+    }
+}
+
+// A state of up to 4 MB is taken or refused at once however many references
+// it holds; one taken is written back as the plug-in writes its name.
+TEST (Vst2Plugin, AChunkOfManyReferencesIsTakenOrRefusedAtOnce)
+{
+    const std::chrono::duration<double> atOnce { 0.1 * TestSupport::sanitizerSlowdown };
+    auto source = createPluginInstance();
+
+    for (int i = 0; i < 19; ++i)
+        source->setParameter (i, (float) (i + 3) / 32.0f);
+
+    for (const auto& [what, state, readBack] : TestSupport::manyReferenceStates (source->getChunk()))
+    {
+        auto target = createPluginInstance();
+        const auto before = target->getChunk();
+        const auto took = TestSupport::durationOf (promptly, what, [&] { target->setChunk (state); });
+
+        EXPECT_LT (took.count(), atOnce.count()) << what;
+        EXPECT_TRUE (target->getChunk() == (readBack.empty() ? before : readBack)) << what;
+    }
+}
+
+// Our own states, with names that need every reference the writer makes,
+// read back byte for byte.
+TEST (Vst2Plugin, ChunksWithAwkwardPresetNamesReadBackExactly)
+{
+    auto source = createPluginInstance();
+
+    for (int i = 0; i < 19; ++i)
+        source->setParameter (i, (float) (i + 3) / 32.0f);
+
+    const auto written = source->getChunk();
+
+    for (const auto& name : TestSupport::awkwardPresetNames())
+    {
+        const auto state = TestSupport::bytesOf (TestSupport::stateWithPresetName (written.data(), written.size(), name.name));
+        auto target = createPluginInstance();
+        target->setChunk (state);
+        EXPECT_TRUE (target->getChunk() == state) << name.what;
     }
 }
 
