@@ -67,21 +67,21 @@ public:
     // Lock-free: an atomic increment, and a wake-up of the waiting thread.
     void post() noexcept   { sem_post (&wakeUp); }
 
-    void add (std::shared_ptr<Unit> unit)
+    void add (std::shared_ptr<Unit> served)
     {
         {
             const std::lock_guard<std::mutex> guard (lock);
-            units.push_back (std::move (unit));
+            units.push_back (std::move (served));
         }
 
         // News flagged before the unit was served.
         post();
     }
 
-    void remove (const Unit& unit)
+    void remove (const Unit& served)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        units.erase (std::remove_if (units.begin(), units.end(), [&] (const auto& u) { return u.get() == &unit; }),
+        units.erase (std::remove_if (units.begin(), units.end(), [&] (const auto& u) { return u.get() == &served; }),
                      units.end());
     }
 
@@ -197,19 +197,19 @@ private:
                 if (! units[i]->news.exchange (false, std::memory_order_relaxed))
                     continue;
 
-                auto unit = units[i];
+                auto served = units[i];
                 guard.unlock();
 
                 try
                 {
-                    unit->deliver();
+                    served->deliver();
                 }
                 catch (...)
                 {
                     // A failing delivery ends neither the thread nor the others'.
                 }
 
-                unit.reset();
+                served.reset();
                 guard.lock();
                 delivered = true;
             }
