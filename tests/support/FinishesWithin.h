@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,20 +58,25 @@ inline constexpr int sanitizerSlowdown = 1;
 #endif
 
 // How long `work` took, for work that must be quick and once took long
-// enough to look hung: one still running after `hangLimit` ends the binary
-// as expectFinishesWithin does.
+// enough to look hung: the shortest of three runs, so that a machine busy
+// with other tests fails nothing that is quick, while work that grows with
+// its input stays slow every time. One still running after `hangLimit` ends
+// the binary as expectFinishesWithin does. The work must be safe to repeat.
 inline std::chrono::duration<double> durationOf (std::chrono::seconds hangLimit, const std::string& what,
                                                  std::function<void()> work)
 {
-    std::chrono::steady_clock::duration took {};
+    auto shortest = std::chrono::steady_clock::duration::max();
 
-    expectFinishesWithin (hangLimit, what, [&]
+    for (int run = 0; run < 3; ++run)
     {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        took = std::chrono::steady_clock::now() - start;
-    });
+        expectFinishesWithin (hangLimit, what, [&]
+        {
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            shortest = std::min (shortest, std::chrono::steady_clock::now() - start);
+        });
+    }
 
-    return took;
+    return shortest;
 }
 } // namespace TestSupport
