@@ -40,6 +40,38 @@ void becomeMessageThread()
         messageManager->setCurrentThreadAsMessageThread();
 }
 
+// Dispatches under way on this thread: a callback may run the loop again.
+thread_local int dispatchDepth = 0;
+
+// What releaseAfterDispatch was given inside a dispatch; only the role's
+// holder touches it.
+std::vector<std::shared_ptr<void>>& heldUntilDispatchEnds()
+{
+    static std::vector<std::shared_ptr<void>> held;
+    return held;
+}
+
+// One dispatch step; when the outermost one returns, what was held for it
+// goes.
+class ScopedDispatch
+{
+public:
+    ScopedDispatch() noexcept { ++dispatchDepth; }
+
+    ~ScopedDispatch()
+    {
+        if (--dispatchDepth > 0)
+            return;
+
+        auto held = std::move (heldUntilDispatchEnds());
+        heldUntilDispatchEnds().clear();
+        held.clear();
+    }
+
+    ScopedDispatch (const ScopedDispatch&) = delete;
+    ScopedDispatch& operator= (const ScopedDispatch&) = delete;
+};
+
 // Runs the framework's pending work until none is left, `maxRoundsPerTurn`
 // rounds have run, or `shouldYield` says so. No exception may unwind into the
 // host or end the private thread.
@@ -55,6 +87,8 @@ void dispatchPendingWork (ShouldYield shouldYield)
     {
         try
         {
+            const ScopedDispatch dispatch;
+
             if (! juce::dispatchNextMessageOnSystemQueue (true) && ! dispatchQueuedWindowEvents())
                 return;
         }
@@ -313,6 +347,12 @@ void PluginMessageThread::runPendingWork()
 {
     const ScopedRole role;
     dispatchPendingWork ([] { return false; });
+}
+
+void PluginMessageThread::releaseAfterDispatch (std::shared_ptr<void> object)
+{
+    if (dispatchDepth > 0)
+        heldUntilDispatchEnds().push_back (std::move (object));
 }
 
 bool PluginMessageThread::isHeldByThisThread()

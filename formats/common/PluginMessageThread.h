@@ -21,6 +21,8 @@
 //
 // The framework must be initialised (a JuceLibraryReference, or the
 // framework's own initialiser) while any of this is in use.
+#include <memory>
+
 class PluginMessageThread
 {
 public:
@@ -57,6 +59,13 @@ public:
 
     // True while the calling thread holds the role.
     static bool isHeldByThisThread();
+
+    // The role's holder. Lets go of `object` now or, while the calling thread
+    // is inside the dispatch of a message or window event, as soon as that
+    // dispatch has returned. A host may close an editor from inside a call
+    // the editor made to it (a knob's drag telling it of a value): the
+    // editor's code is still running below, so the editor must outlive it.
+    static void releaseAfterDispatch (std::shared_ptr<void> object);
 
     // True while the private thread runs.
     static bool isRunning();

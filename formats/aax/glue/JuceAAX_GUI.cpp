@@ -180,7 +180,9 @@ void JuceAAX_GUI::deleteEditor()
     containerLink.reset();
     editorWindow.remove();
     editor->processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    // A host closing the view from a call the editor made to it returns
+    // into the editor's code: it goes once that returns.
+    PluginMessageThread::releaseAfterDispatch (std::shared_ptr<juce::AudioProcessorEditor> (std::move (editor)));
 }
 
 void JuceAAX_GUI::releaseEditor()

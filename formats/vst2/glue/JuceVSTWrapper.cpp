@@ -241,7 +241,10 @@ void JuceVSTWrapper::closeEditor()
     editorWindow.remove();
     processorEditor->removeComponentListener (this);
     processor->editorBeingDeleted (processorEditor.get());
-    processorEditor.reset();
+    // A host closing the editor from a call the editor made to it (a drag
+    // telling it of a value) returns into the editor's code: it goes once
+    // that returns.
+    PluginMessageThread::releaseAfterDispatch (std::shared_ptr<juce::AudioProcessorEditor> (std::move (processorEditor)));
     editorSizeChanged = false;
 }
 
