@@ -2140,50 +2140,64 @@ TEST_F (Vst2PluginEditor, ADragGoesOnWhileAnotherEditorOpensOrCloses)
 }
 
 // A host that closes the editor from inside the drag's own call to it (its
-// automation callback, on the plug-in's thread, in the middle of the move):
-// nothing crashes, the gesture the host was told of is ended once, and the
-// editor opened again takes a drag as one gesture.
+// automation callback, on the plug-in's thread, in the middle of the move),
+// and one that opens it again there too: nothing crashes, the gesture the
+// host was told of is ended once, and the editor then open takes a drag as
+// one gesture.
 TEST_F (Vst2PluginEditor, AHostClosingTheEditorInsideADragsCallToItLeavesTheNextDragWhole)
 {
     ASSERT_TRUE (host->hasSyntheticInput()) << "the X server has no XTEST extension";
 
     const auto knob = feedbackKnob.getCentre();
-    host->movePointer (awayFromControls.x, awayFromControls.y);
-    auto plugin = createPluginInstance();
-    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
-    idleFor (150, { plugin.get() });
 
-    bool closedInside = false;
-    plugin->onAutomate = [&] (VstInt32 index, float)
+    for (const bool reopenInside : { false, true })
     {
-        if (index == feedbackParameter && ! closedInside)
+        SCOPED_TRACE (reopenInside ? "closed and opened again inside the call" : "closed inside the call");
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        auto plugin = createPluginInstance();
+        ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
+        idleFor (150, { plugin.get() });
+
+        bool closedInside = false;
+        plugin->onAutomate = [&] (VstInt32 index, float)
         {
-            closedInside = true;
-            plugin->closeEditor();
+            if (index == feedbackParameter && ! closedInside)
+            {
+                closedInside = true;
+                plugin->closeEditor();
+
+                if (reopenInside)
+                    plugin->openEditor (host->getIdAsPointer());
+            }
+        };
+
+        holdADragOn (*host, { plugin.get() }, knob);
+        idleFor (50, { plugin.get() });
+        ASSERT_TRUE (closedInside) << describe (plugin->getCalls());
+        plugin->onAutomate = nullptr;
+
+        host->pressButton (false);
+        idleFor (50, { plugin.get() });
+        EXPECT_EQ (plugin->countCalls (audioMasterBeginEdit), 1) << describe (plugin->getCalls());
+        EXPECT_EQ (plugin->countCalls (audioMasterEndEdit), 1) << describe (plugin->getCalls());
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+
+        if (! reopenInside)
+        {
+            ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
         }
-    };
 
-    holdADragOn (*host, { plugin.get() }, knob);
-    idleFor (50, { plugin.get() });
-    ASSERT_TRUE (closedInside) << describe (plugin->getCalls());
-    plugin->onAutomate = nullptr;
+        idleFor (150, { plugin.get() });
 
-    host->pressButton (false);
-    idleFor (50, { plugin.get() });
-    EXPECT_EQ (plugin->countCalls (audioMasterBeginEdit), 1) << describe (plugin->getCalls());
-    EXPECT_EQ (plugin->countCalls (audioMasterEndEdit), 1) << describe (plugin->getCalls());
-    host->movePointer (awayFromControls.x, awayFromControls.y);
-    ASSERT_TRUE (plugin->openEditor (host->getIdAsPointer()));
-    idleFor (150, { plugin.get() });
+        const float valueBefore = plugin->getParameter (feedbackParameter);
+        plugin->clearCalls();
+        drag (*host, *plugin, knob, knob.translated (0, -60));
+        stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get());
+        idleFor (50, { plugin.get() });
 
-    const float valueBefore = plugin->getParameter (feedbackParameter);
-    plugin->clearCalls();
-    drag (*host, *plugin, knob, knob.translated (0, -60));
-    stepsUntil ([&] { return plugin->countCalls (audioMasterEndEdit) > 0; }, plugin.get());
-    idleFor (50, { plugin.get() });
-
-    EXPECT_GT (plugin->getParameter (feedbackParameter), valueBefore);
-    expectOneGesture (plugin->getCalls(), feedbackParameter);
-    host->movePointer (awayFromControls.x, awayFromControls.y);
-    plugin->closeEditor();
+        EXPECT_GT (plugin->getParameter (feedbackParameter), valueBefore);
+        expectOneGesture (plugin->getCalls(), feedbackParameter);
+        host->movePointer (awayFromControls.x, awayFromControls.y);
+        plugin->closeEditor();
+    }
 }
